@@ -1,0 +1,20 @@
+// Input: local and remote keys merged into one stream of key codes, terminal
+// escape sequences decoded into PC key codes, the key check that keeps the
+// session alive while waiting, the line editor and the two standard prompts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+bool KeyPressed();
+bool WaitForKey(std::uint16_t ticks);
+std::uint8_t ReadKey();
+void PushBackKey(std::uint8_t ch);
+std::uint8_t InputLine(std::string& text, std::uint8_t maxLength, std::uint8_t column, std::uint8_t row,
+                       std::uint8_t width, std::uint8_t colour, std::uint8_t fillColour,
+                       std::uint8_t fillChar, std::uint8_t mode);
+void MorePrompt();
+void PressEnterPrompt();
+// Empties the pushed-back ring (session start, tests).
+void ClearPushedBackKeys();

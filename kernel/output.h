@@ -1,0 +1,67 @@
+// The output engine: everything the door shows goes through Write, which
+// interprets "@" codes, ANSI and AVATAR codes and control characters, keeps a
+// model of the caller's cursor and colour, writes the local screen cells
+// directly and sends the caller an equivalent stream re-encoded for the
+// caller's terminal (ANSI, or AVATAR in AvatarMode).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel/session.h"
+
+void Write(std::string_view s);
+void WriteLn(std::string_view s);
+void WritePlain(std::string_view s);
+void WriteColoured(std::string_view s);
+void WriteRaw(std::string_view s);
+// Text that came from a caller (typed lines, names, handles, messages): only
+// its "@X" colour codes take effect, when allowed; no macro runs, no terminal
+// or display code acts and no control byte reaches a terminal.
+void WriteCallerText(std::string_view s, bool allowColours = true);
+
+void GotoXY(std::uint8_t x, std::uint8_t y);
+void SetColour(std::uint8_t attr);
+void GotoXYColour(std::uint8_t x, std::uint8_t y, std::uint8_t attr);
+void NewLine();
+void ClearScreen();
+void ClearScreenKeepColour();
+void ClearToEol();
+void SavePosition();
+void RestorePosition();
+void SaveCursor(PositionRecord& record);
+void RestoreCursor(const PositionRecord& record);
+bool CheckPage();
+void ResetOutput();
+void LocalOnlyOutput(bool on);
+void FancyClearScreen();
+void ShowHeading(std::string_view text);
+
+struct PopupRecord {
+  std::uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0, Colour = 0, Style = 0;
+  std::vector<std::uint8_t> Saved;  // (char, attr) pairs of the covered cells
+};
+void OpenPopup(PopupRecord& record, std::uint8_t left, std::uint8_t top, std::uint8_t right,
+               std::uint8_t bottom, std::uint8_t colour, std::uint8_t style);
+void ClosePopup(PopupRecord& record);
+
+// Resets the code work area (Session.Code) to zero.
+void ResetCodeArea();
+
+// Attribute of an "@X" code at the start of s (07h when s is not one).
+std::uint8_t ColourOfCode(std::string_view s);
+
+// Terminal sequence builders (shortest forms).
+std::string AnsiCursorMove(std::uint8_t oldX, std::uint8_t oldY, std::uint8_t newX, std::uint8_t newY);
+std::string AvatarCursorMove(std::uint8_t oldX, std::uint8_t oldY, std::uint8_t newX, std::uint8_t newY);
+std::string AnsiColourChange(std::uint8_t oldAttr, std::uint8_t newAttr);
+std::string AvatarPack(std::string_view s);
+// Colour of an ANSI "m" sequence (ESC [ ... m) applied to the current attribute.
+std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current);
+
+// The "@" interpreter seam: called with Session.Code.CodeBuffer loaded (it
+// begins with "@"); answers the number of characters consumed. The macro
+// language installs the full interpreter; until then only "@X" codes act.
+extern std::uint8_t (*AtCodeInterpreter)();

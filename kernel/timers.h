@@ -1,0 +1,5 @@
+// Session time and inactivity, counted in clock ticks while the door polls.
+#pragma once
+
+void UpdateTimers();
+void ResetInactivity();

@@ -1,0 +1,17 @@
+// The sysop's terminal: shows the local cell array (only changed cells are
+// redrawn, code page 437 as Unicode on a UTF-8 terminal), reads its keys in raw
+// mode, and is put back as it was on every way out.
+#pragma once
+
+// Attaches to a terminal: fd of the sysop's terminal (-1: none, the screen is
+// kept in memory only). Raw mode, alternate screen, exit and signal restore.
+bool SysopTerminalOpen(int fd);
+void SysopTerminalClose();
+bool SysopTerminalActive();
+// Sends what changed in the cell array (and the cursor) to the terminal.
+void SysopTerminalRefresh();
+// Forgets what the terminal shows, so that the next refresh redraws all.
+void SysopTerminalInvalidate();
+// Gives the terminal back in its normal mode (a child program uses it) and takes it again.
+void SysopTerminalSuspend();
+void SysopTerminalResume();

@@ -1,0 +1,22 @@
+// The clock tick (65536/1193180 s, about 18.2 a second) counted since local
+// midnight, and waiting that never spins: every wait blocks in poll() on the
+// registered input sources until input arrives or the next tick is due.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // 1573040
+
+std::uint32_t Ticks();
+std::uint32_t TicksSince(std::uint32_t start);
+void DelayTicks(std::uint16_t n);
+void ReleaseTimeSlice();
+std::uint8_t DetectEnvironment();  // 0 on this host
+extern std::uint8_t EnvironmentType;
+extern std::uint8_t LongNameFlag;
+
+// Input sources a wait wakes up for (the sysop's terminal, the caller's line).
+void AddWaitSource(int fd);
+void RemoveWaitSource(int fd);
+// Work done before the process goes to sleep (drivers send buffered output).
+void AddBeforeWait(void (*fn)());

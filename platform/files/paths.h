@@ -1,0 +1,23 @@
+// Path helpers. The separator is "/"; a "\" read from a setting, a drop file or
+// a display-file code counts as a separator too. DOS drive paths ("C:\BBS\")
+// are mapped onto host paths in one place: HostPath.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string AddBackslash(std::string_view s);  // appends the separator "/"
+std::string DirPart(std::string_view s);
+std::string BaseName(std::string_view s);
+std::string DefaultExt(std::string_view name, std::string_view ext);
+std::string ForceExt(std::string_view name, std::string_view ext);
+std::string CurrentDir();
+std::string ProgramPath();
+std::string ProgramDir();
+std::string NormalisePath(std::string_view s);
+
+// The host file name for a name used by the programs: separators and drive
+// letters mapped, then the name found whatever its letter case (exact name
+// first, then a case-insensitive match in its directory). A name that does
+// not exist keeps its spelling, so new files are created as written.
+std::string HostPath(std::string_view name);

@@ -1,0 +1,29 @@
+// Program exit with the exit chain, the fatal error report, the program's own
+// console output, heap blocks and hooks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Exit work registered later runs first. Each routine runs once, whatever way
+// the program ends (Halt, FatalError, return from main, SIGTERM/SIGHUP/SIGINT).
+using ExitProc = void (*)();
+void AddExitProc(ExitProc proc);
+void RemoveExitProc(ExitProc proc);
+bool ExitProcRegistered(ExitProc proc);
+
+[[noreturn]] void Halt(std::uint8_t code);
+[[noreturn]] void FatalError(std::string_view message);
+
+// Text for the sysop rather than the caller: standard output, or standard
+// error while the caller is on standard output.
+void WriteProgramConsole(std::string_view text);
+extern bool ProgramConsoleToStderr;
+
+bool GetMemIfFree(void*& p, std::uint32_t size);
+void FreeAndNil(void*& p, std::uint32_t size);
+
+template <typename Hook>
+inline void CallHook(Hook& hook) {
+  if (hook) hook();
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian), builds from scratch and
+# runs every test twice: a normal build, then one with ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+for p in cmake g++ make libgtest-dev libvterm-dev tmux; do
+  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+done
+if (( ${#need[@]} )); then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}"
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j2)
+
+if [ "${VORLIN_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIN_SANITIZE=ON -DVORLIN_BENCH=OFF
+  cmake --build build-sanitize -j"$jobs"
+  (cd build-sanitize && ctest --output-on-failure -j2)
+fi
+echo "all tests passed"
