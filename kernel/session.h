@@ -72,7 +72,9 @@ struct DoorSession {
   std::uint8_t InputSources = 3;   // bit 0 local keyboard, bit 1 remote
   std::uint8_t OutputTargets = 3;  // bit 0 local screen, bit 1 remote
   std::uint8_t AvatarMode = 0;
-  PStr<64> HomeDir;
+  // Directories are kept at full text length: host paths are often longer than
+  // the 64 characters a DOS path had, and a cut path would name another place.
+  PStr<255> HomeDir;              // the door's directory, with a trailing separator
   std::uint8_t SessionSetUp = 0;
 
   // --- output engine ---
@@ -96,8 +98,8 @@ struct DoorSession {
   std::uint8_t PageLeftColumn = 0;
   std::uint8_t PageTopRow = 0;
   std::bitset<256> AbortKeys;
-  PStr<64> TextFilesDir;
-  PStr<64> DisplayFilesDir;
+  PStr<255> TextFilesDir;
+  PStr<255> DisplayFilesDir;
 
   // --- input ---
   std::uint8_t LastKeyRemote = 0;
@@ -128,7 +130,7 @@ struct DoorSession {
   // --- screen snapshots ---
   std::uint8_t SnapshotDepth = 0;
   PStr<12> SnapshotName;
-  PStr<64> SnapshotDir;
+  PStr<255> SnapshotDir;
 };
 
 using HookProc = void (*)();

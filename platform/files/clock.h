@@ -20,3 +20,10 @@ void AddWaitSource(int fd);
 void RemoveWaitSource(int fd);
 // Work done before the process goes to sleep (drivers send buffered output).
 void AddBeforeWait(void (*fn)());
+void RemoveBeforeWait(void (*fn)());
+
+// The tick count for a time of day given in microseconds since midnight
+// (what Ticks answers at that moment).
+std::uint32_t TicksAtTimeOfDay(std::uint64_t microsSinceMidnight);
+// Ticks from start to now; a start after now means midnight passed between.
+std::uint32_t TicksElapsed(std::uint32_t start, std::uint32_t now);

@@ -48,3 +48,13 @@ struct SearchRecord {
 bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec);
 bool FileExists(std::string_view name);
 void DeleteFile(std::string_view name);
+
+// Attempts made by the last open or create (1 when it succeeded at once).
+extern int LastFileAttempts;
+// Tests only: the retry rule's numbers (kFileRetryAttempts and kFileRetryTicks
+// are the defaults; a value below 1 restores the default).
+void SetFileRetryRule(int attempts, int ticks);
+int FileRetryAttempts();
+int FileRetryTicks();
+// DOS error code for a host errno value.
+std::uint16_t DosErrorOf(int err);

@@ -27,3 +27,18 @@ template <typename Hook>
 inline void CallHook(Hook& hook) {
   if (hook) hook();
 }
+
+#include <csignal>
+
+// Called first by every program: signal handling so that no signal ends the
+// door without its exit chain (see process.cpp).
+void PlatformInit();
+// Set by SIGHUP; the caller's line driver treats it as carrier loss.
+extern volatile std::sig_atomic_t HangupSignalled;
+// Set by SIGTERM and SIGINT; CheckTermination (called by every wait) then
+// ends the program through Halt(1).
+extern volatile std::sig_atomic_t TerminationSignalled;
+void CheckTermination();
+// Runs the exit chain now (later registrations first, each routine once).
+// Halt and a return from main call it; tests may too.
+void RunExitChain();

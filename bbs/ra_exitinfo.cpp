@@ -1,0 +1,143 @@
+// EXITINFO.BBS, the caller's drop file: a 2363-byte record, read whole and
+// written back whole. The door changes only the fields it owns (name or
+// handle, flags, level, minutes used today, time limit, download allowance,
+// write time and the three words it keeps in the reserved tail); every other
+// byte goes back as the BBS wrote it.
+#include <algorithm>
+
+#include "bbs/ra_paths.h"
+#include "bbs/ra_unit.h"
+#include "kernel/session.h"
+#include "kernel/timers.h"
+#include "platform/files/env.h"
+#include "platform/files/file_record.h"
+#include "platform/files/paths.h"
+#include "platform/text/strings.h"
+
+std::array<std::uint8_t, kExitInfoSize> ExitInfoImage{};
+std::string ExitInfoPath;
+
+namespace {
+
+namespace F = ExitInfoField;
+
+// HH:MM of the door's last write of the file; a reload whose write time
+// differs was written by someone else (the BBS, a chat program).
+std::string LastWriteTime;
+bool LoadedBefore = false;  // the first load always restarts the minute count
+
+// Minutes the caller had used beyond the daily allowance when the file was
+// read. Time left is then 0, and saving adds them back so that minutes used
+// today never shrink because of the bound.
+std::int32_t OverdrawnMinutes = 0;
+
+std::uint8_t* Image() { return ExitInfoImage.data(); }
+
+std::string Field(std::size_t offset, std::size_t capacity) {
+  return ImageString(ExitInfoImage.data(), ExitInfoImage.size(), offset, capacity);
+}
+
+std::string FindExitInfo() {
+  std::string here = RaWithSeparator(CurrentDir(), kMaxText) + "EXITINFO.BBS";
+  if (FileExists(here)) return HostPath(here);
+  return HostPath(RaWithSeparator(ProgramDir(), kMaxText) + "EXITINFO.BBS");
+}
+
+// Download limit for the line rate minus kilobytes downloaded today, kept
+// within 0..65535 (a caller past the limit has nothing left, not a wrapped
+// 16-bit remainder).
+std::uint16_t DownloadAllowance(const LimitsRecord& limits) {
+  std::int64_t left = static_cast<std::int64_t>(limits.DownloadLimit()) -
+                      static_cast<std::int32_t>(ImageLong(Image(), F::TodayK));
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, 65535));
+}
+
+std::string StatusLine() {
+  std::string s = " Group: " + PadRightBlanks(Field(F::Location, 25), 38) + "Sec:" +
+                  PadLeftBlanks(IntToStr(Session.SecurityLevel), 6) + "   Birth: " + Field(F::BirthDate, 8);
+  if (s.size() > 80) s.resize(80);
+  return s;
+}
+
+// Overwrites the file in place when it is there with the record's size (one
+// write at offset 0, so the file is never short); creates it otherwise.
+bool WriteImage(const std::string& path) {
+  FileRecord f;
+  bool open = false;
+  if (FileExists(path) && FileOpen(f, path, 0x11)) {
+    open = FileSize(f) == kExitInfoSize && FileSeek(f, 0);
+    if (!open) FileClose(f);
+  }
+  if (!open && !FileCreate(f, path, 0x11)) return false;
+  bool ok = FileWrite(f, ExitInfoImage.data(), static_cast<std::uint16_t>(kExitInfoSize));
+  return FileClose(f) && ok;
+}
+
+}  // namespace
+
+bool LoadExitInfo() {
+  std::string path = FindExitInfo();
+  FileRecord f;
+  if (!FileOpen(f, path, 0x40)) return false;
+  std::array<std::uint8_t, kExitInfoSize> image{};
+  std::uint16_t done = 0;
+  bool ok = FileSize(f) == kExitInfoSize && FileRead(f, image.data(), kExitInfoSize, done) &&
+            done == kExitInfoSize;
+  FileClose(f);
+  if (!ok) return false;
+  ExitInfoImage = image;
+  ExitInfoPath = path;
+
+  if (Session.NodeNumber == 0) Session.NodeNumber = 1;
+  Session.UserName = RaHandle ? Field(F::Handle, 35) : Field(F::Name, 35);
+  Session.SecurityLevel = ImageWord(Image(), F::SecurityLevel);
+  Session.UserFlags = ImageLong(Image(), F::Flags);
+  Session.ConnectSpeed = ImageWord(Image(), F::LineRate);
+  if (Session.ConnectSpeed == 0) SetComPort(0);
+
+  LimitsRecord limits;
+  LoadLimits(Session.SecurityLevel, limits);
+  std::int32_t used = static_cast<std::int16_t>(ImageWord(Image(), F::Elapsed));
+  std::int32_t left = static_cast<std::int32_t>(limits.MinutesPerDay()) - used;
+  OverdrawnMinutes = left < 0 ? -left : 0;
+  Session.MinutesLeft = static_cast<std::uint16_t>(std::clamp<std::int32_t>(left, 0, 65535));
+
+  Session.AvatarMode = Image()[F::Avatar] != 0 ? 1 : 0;
+  PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
+
+  if (!LoadedBefore || Field(F::WriteTime, 5) != LastWriteTime) {
+    LoadedBefore = true;
+    Session.MinuteTicks = 0;
+    ResetInactivity();
+  }
+  if (Session.StatusInfoLine.empty()) Session.StatusInfoLine = StatusLine();
+  return true;
+}
+
+void SaveExitInfo() {
+  if (ExitInfoPath.empty()) return;  // nothing was read: there is nothing to give back
+  LimitsRecord limits;
+  LoadLimits(Session.SecurityLevel, limits);
+
+  if (Session.MinutesLeft != 65535) {
+    std::int32_t used = static_cast<std::int32_t>(limits.MinutesPerDay()) - Session.MinutesLeft +
+                        OverdrawnMinutes;
+    PutImageWord(Image(), F::Elapsed,
+                 static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp<std::int32_t>(used, -32768, 32767))));
+  }
+  std::string writeTime = TimeText().substr(0, 5);
+
+  // The session keeps at most 30 characters of the name: a longer name whose
+  // first 30 characters are unchanged stays whole in the file.
+  std::size_t nameField = RaHandle ? F::Handle : F::Name;
+  if (Field(nameField, 35).substr(0, Session.UserName.capacity()) != Session.UserName.view())
+    PutImageString(Image(), nameField, 35, Session.UserName.view());
+
+  PutImageWord(Image(), F::SecurityLevel, Session.SecurityLevel);
+  PutImageLong(Image(), F::Flags, Session.UserFlags);
+  PutImageString(Image(), F::WriteTime, 5, writeTime);
+  PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
+  PutImageWord(Image(), F::TimeLimit, Session.MinutesLeft);
+
+  if (WriteImage(ExitInfoPath)) LastWriteTime = writeTime;
+}

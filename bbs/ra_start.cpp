@@ -1,0 +1,110 @@
+// Start-up of the RemoteAccess unit: the RA directory at unit initialisation;
+// at the door's start CONFIG.RA, the drop file, the limits, the hooks, the
+// byte-statistics macros and the exit work that gives the drop file back.
+#include "bbs/online_messages.h"
+#include "bbs/ra_paths.h"
+#include "bbs/ra_unit.h"
+#include "kernel/macros.h"
+#include "kernel/session.h"
+#include "kernel/shell.h"
+#include "platform/files/env.h"
+#include "platform/files/file_record.h"
+#include "platform/files/process.h"
+
+std::string RaDir;
+std::string SemaphoreDir;
+bool RaHandle = false;
+std::string ActivityPrefix;
+std::uint8_t RaErrorState = 0;
+std::array<std::uint8_t, kConfigRaSize> ConfigImage{};
+std::uint16_t ByteStatMacroGroup = 0;
+
+namespace {
+
+std::string StartActivity;  // the activity line as it was when the door started
+
+bool ReadConfig() {
+  FileRecord f;
+  if (!FileOpen(f, RaDir + "CONFIG.RA", 0x40)) return false;
+  std::array<std::uint8_t, kConfigRaSize> image{};
+  std::uint16_t done = 0;
+  bool ok = FileRead(f, image.data(), kConfigRaSize, done) && done == kConfigRaSize;
+  FileClose(f);
+  if (ok) ConfigImage = image;
+  return ok;
+}
+
+// The semaphore directory: CONFIG.RA's path with a separator, which is also
+// where screen snapshots go; the RA directory when the path is empty.
+void TakeSemaphoreDir() {
+  std::string path =
+      ImageString(ConfigImage.data(), ConfigImage.size(), ConfigRaField::SemaphorePath, 60);
+  if (path.empty()) {
+    SemaphoreDir = RaDir;
+  } else {
+    SemaphoreDir = RaWithSeparator(path);
+    Session.SnapshotDir = SemaphoreDir;
+  }
+  PutImageString(ConfigImage.data(), ConfigRaField::SemaphorePath, 60, SemaphoreDir);
+}
+
+}  // namespace
+
+void RaInit() {
+  RaDir = RaWithSeparator(GetEnv("RA"));
+  RaHandle = !GetEnv("RAHANDLE").empty();
+}
+
+bool RaStart() {
+  RaHandle = !GetEnv("RAHANDLE").empty();
+  if (!ReadConfig()) {
+    RaErrorState = 1;
+    return false;
+  }
+  TakeSemaphoreDir();
+  if (!LoadExitInfo()) {
+    RaErrorState = 2;
+    return false;
+  }
+
+  LimitsRecord limits;
+  LoadLimits(Session.SecurityLevel, limits);
+  PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxFileRatio, limits.MaxFileRatio());
+  PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
+  PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
+
+  StartActivity = GetActivity().substr(0, 79);
+
+  Hooks.IdleHook = PollOnlineMessages;
+  Hooks.ControlCodeHook = RaControlCode;
+
+  if (ByteStatMacroGroup != 0) UnregisterMacros(ByteStatMacroGroup);
+  ByteStatMacroGroup = RegisterMacros(1, ByteStatMacro, kByteStatMacroNames);
+
+  // Registered after the kernel's exit work, so it runs before it.
+  if (!ExitProcRegistered(RaExitHandler)) AddExitProc(RaExitHandler);
+  RaErrorState = 0;
+  return true;
+}
+
+std::string RaStartError() {
+  switch (RaErrorState) {
+    case 0: return {};
+    case 1: return RaDir + "CONFIG.RA Not Found!";
+    case 2: return "EXITINFO.BBS Not Found!";
+    default: return "Unknown Error";
+  }
+}
+
+void RaExitHandler() {
+  RemoveExitProc(RaExitHandler);
+  ActivityPrefix.clear();
+  SetActivity(StartActivity);
+  SaveExitInfo();
+}
+
+void RunMultiChat(std::string_view command) {
+  SaveExitInfo();
+  Shell(command);
+  LoadExitInfo();
+}

@@ -1,0 +1,164 @@
+// The key stream: KeyPressed, the heartbeat of the door, which keeps the
+// timers, the sysop console, the idle work and the status line going while it
+// looks for a key; ReadKey, which waits for the next key without spinning and
+// turns terminal escape sequences into PC key codes; and the ring of
+// pushed-back keys that are read before anything else.
+#include "kernel/input.h"
+
+#include <chrono>
+
+#include "kernel/input_escape.h"
+#include "kernel/session.h"
+#include "kernel/snapshots.h"
+#include "kernel/timers.h"
+#include "platform/console/keyboard.h"
+#include "platform/files/clock.h"
+
+namespace {
+
+// One clock tick: 65536 / 1193180 s.
+constexpr std::chrono::nanoseconds kOneTick{65536LL * 1000000000LL / 1193180LL};
+
+// --- pushed-back keys ---------------------------------------------------------
+// A ring of 20 bytes: empty when the indices are equal, full when advancing the
+// write index would make them equal, so it holds at most 19 keys.
+constexpr unsigned kRingSize = 20;
+std::uint8_t Ring[kRingSize] = {};
+unsigned RingWrite = 0;
+unsigned RingRead = 0;
+
+unsigned RingNext(unsigned index) { return index + 1 == kRingSize ? 0 : index + 1; }
+bool RingEmpty() { return RingWrite == RingRead; }
+
+std::uint8_t TakePushedBackKey() {
+  if (RingEmpty()) return 0;
+  const std::uint8_t ch = Ring[RingRead];
+  RingRead = RingNext(RingRead);
+  return ch;
+}
+
+// Where the last raw character came from; the escape decoder reads the rest
+// of a sequence from the same side.
+bool RawFromRemote = false;
+
+// One raw character from the side LastKeyRemote names. A local extended key
+// arrives already decoded, with the keyboard's extended-key flag set.
+std::uint8_t ReadRawChar() {
+  RawFromRemote = Session.LastKeyRemote != 0;
+  if (RawFromRemote) {
+    Session.LastKeyExtended = 0;
+    return ReadRemoteChar();
+  }
+  const std::uint8_t ch = LocalReadKey();
+  Session.LastKeyExtended = ExtendedKeyFlag;
+  return ch;
+}
+
+}  // namespace
+
+// --- the escape decoder's reading side (kernel/input_escape.h) -----------------
+
+bool EscapeNextCharArrives() {
+  // One tick after the previous character the sequence counts as complete.
+  // Measured on the monotonic clock, since the tick counter may step just
+  // after the character came; the wait itself blocks in poll until input or
+  // the next tick.
+  const auto deadline = std::chrono::steady_clock::now() + kOneTick;
+  for (;;) {
+    if (RawFromRemote ? RemoteCharAvailable() : LocalKeyPressed()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ReleaseTimeSlice();
+  }
+}
+
+std::uint8_t EscapeTakeNextChar() {
+  if (RawFromRemote) return ReadRemoteChar();
+  return LocalReadKey();
+}
+
+// --- pushed-back keys --------------------------------------------------------
+
+void PushBackKey(std::uint8_t ch) {
+  const unsigned next = RingNext(RingWrite);
+  if (next == RingRead) return;  // full: the key is dropped
+  Ring[RingWrite] = ch;
+  RingWrite = next;
+}
+
+void ClearPushedBackKeys() {
+  RingWrite = 0;
+  RingRead = 0;
+}
+
+// --- key check and key read --------------------------------------------------
+
+bool KeyPressed() {
+  UpdateTimers();
+  if (!Session.KeyWaiting) ResetInactivity();
+  if (Session.InactiveSeconds > Session.InactivityLimit) {
+    Call(Hooks.WakeUpHook);
+    ResetInactivity();
+  }
+  Session.KeyWaiting = 1;
+
+  bool ready = false;
+  if (!RingEmpty()) {
+    ready = true;
+    Session.LastKeyRemote = 0;
+  } else if ((Session.InputSources & 1) && LocalKeyPressed()) {
+    Session.LastKeyRemote = 0;
+    // The sysop console takes its hot keys here; any other key is for us.
+    ready = Hooks.LocalKeyHook ? Hooks.LocalKeyHook() : true;
+  }
+  if (!ready && !Session.LocalMode && (Session.InputSources & 2)) ready = RemoteCharAvailable();
+
+  if (!ready) Call(Hooks.IdleHook);
+  Call(Hooks.StatusHook);
+  return ready;
+}
+
+bool WaitForKey(std::uint16_t ticks) {
+  if (ticks == 0) return false;
+  const std::uint32_t start = Ticks();
+  for (;;) {
+    if (KeyPressed()) return true;
+    if (TicksSince(start) >= ticks) return false;
+    Delay(1);
+  }
+}
+
+std::uint8_t ReadKey() {
+  std::uint8_t result = 11;
+  bool carrier = true;
+  while (!KeyPressed()) {
+    ReleaseTimeSlice();
+    if (!Session.SuppressWaitHook) Call(Hooks.WaitLoopHook);
+    if (!CheckCarrier()) {
+      carrier = false;
+      break;
+    }
+  }
+
+  if (carrier) {
+    if (!RingEmpty()) {
+      // Pushed-back keys are key codes already; only DEL still reads as BS.
+      result = TakePushedBackKey();
+      Session.LastKeyExtended = result > 127;
+      Session.LastKeyRemote = 0;
+      if (result == 127) result = 8;
+    } else {
+      result = ReadRawChar();
+      if (!Session.LastKeyExtended) result = DecodeRawKey(result);
+    }
+    if (Session.RedrawKeyEnabled && result == 18 && !Session.LastKeyExtended) {
+      // Ctrl-R: rebuild the caller's screen from the local one.
+      SaveScreen();
+      RestoreScreen();
+    }
+  }
+
+  Session.SuppressWaitHook = 0;
+  Session.KeyWaiting = 0;
+  Session.LastKeyAborted = (result == 11 || result == 27) ? 1 : 0;
+  return result;
+}

@@ -1,0 +1,206 @@
+// The caller's terminal forms: the shortest ANSI and AVATAR cursor moves, the
+// ANSI colour change, the colour of an ANSI "m" sequence, and AVATAR
+// run-length packing. Built into small stack buffers: nothing here allocates
+// except the std::string forms for outside callers.
+#include <cstring>
+
+#include "kernel/output.h"
+#include "kernel/output_internal.h"
+
+namespace {
+
+// PC colour index <-> ANSI colour number; the table is its own inverse.
+constexpr std::uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr char ESC = 27;
+
+void PutCsi(SeqBuffer& out) {
+  out.Put(ESC);
+  out.Put('[');
+}
+
+}  // namespace
+
+void SeqBuffer::PutNumber(unsigned n) {
+  if (n >= 100) Put(char('0' + n / 100));
+  if (n >= 10) Put(char('0' + n / 10 % 10));
+  Put(char('0' + n % 10));
+}
+
+void AnsiCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {
+  if (oldX == newX && oldY == newY) return;
+  if (oldY == newY) {
+    if (newX == 1) {
+      out.Put('\r');
+    } else if (newX > oldX) {
+      PutCsi(out);
+      out.PutNumber(newX - oldX);
+      out.Put('C');
+    } else if (oldX - newX == 1) {
+      out.Put('\b');
+    } else {
+      PutCsi(out);
+      out.PutNumber(oldX - newX);
+      out.Put('D');
+    }
+  } else if (oldX == newX) {
+    if (newY == oldY + 1) {
+      out.Put('\n');
+    } else if (newY > oldY) {
+      PutCsi(out);
+      out.PutNumber(newY - oldY);
+      out.Put('B');
+    } else {
+      PutCsi(out);
+      out.PutNumber(oldY - newY);
+      out.Put('A');
+    }
+  } else if (newX == 1 && newY == oldY + 1) {
+    out.Put('\r');
+    out.Put('\n');
+  } else {
+    PutCsi(out);
+    out.PutNumber(newY);
+    out.Put(';');
+    out.PutNumber(newX);
+    out.Put('H');
+  }
+}
+
+void AvatarCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {
+  if (oldX == newX && oldY == newY) return;
+  if (oldX == newX && newY == oldY + 1) {
+    out.Put('\n');
+  } else if (oldY == newY && newX == 1) {
+    out.Put('\r');
+  } else if (oldY == newY && newX + 1 == oldX) {
+    out.Put('\b');
+  } else if (newX == 1 && newY == oldY + 1) {
+    out.Put('\r');
+    out.Put('\n');
+  } else {
+    out.Put(22);
+    out.Put(8);
+    out.Put(char(newY));
+    out.Put(char(newX));
+  }
+}
+
+// A reset ("0") is used where switching attributes off is needed (bright or
+// blink off) or cheaper (back to grey). Blink is switched off by a reset
+// whatever the old foreground: ANSI has no other way to clear it here.
+void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t newAttr) {
+  if (oldAttr == newAttr) return;
+  unsigned ofg = oldAttr & 15, obg = oldAttr >> 4;
+  unsigned nfg = newAttr & 15, nbg = newAttr >> 4;
+  PutCsi(out);
+  bool any = false;
+  auto sep = [&] {
+    if (any) out.Put(';');
+    any = true;
+  };
+  bool reset = (ofg != 7 && (nfg == 7 || (ofg >= 8 && nfg < 8))) || ((obg & 8) && nbg <= 7);
+  if (reset) {
+    sep();
+    out.Put('0');
+    ofg = 7;
+    obg = 0;
+  }
+  if (nfg >= 8 && ofg < 8) {
+    sep();
+    out.Put('1');
+    ofg |= 8;
+  }
+  if (nbg != obg && (nbg & 8) && !(obg & 8)) {
+    sep();
+    out.Put('5');
+    obg |= 8;
+  }
+  if (nfg != ofg) {
+    sep();
+    out.Put('3');
+    out.Put(char('0' + kAnsiColour[nfg & 7]));
+  }
+  if (nbg != obg) {
+    sep();
+    out.Put('4');
+    out.Put(char('0' + kAnsiColour[nbg & 7]));
+  }
+  if (reset && out.len == 3) out.len = 2;  // "0" alone: ESC [ m says the same
+  out.Put('m');
+}
+
+std::size_t AvatarPackInto(char* out, std::string_view s) {
+  std::size_t n = s.size(), o = 0, i = 0;
+  while (i < n) {
+    std::size_t j = i + 1;
+    while (j < n && s[j] == s[i] && j - i < 255) ++j;
+    std::size_t run = j - i;
+    bool atEnd = (j == n);
+    if (run >= 5 || (run == 4 && !atEnd)) {
+      out[o++] = 25;
+      out[o++] = s[i];
+      out[o++] = char(run);
+    } else {
+      std::memcpy(out + o, s.data() + i, run);
+      o += run;
+    }
+    i = j;
+  }
+  return o;
+}
+
+std::string AnsiCursorMove(std::uint8_t oldX, std::uint8_t oldY, std::uint8_t newX, std::uint8_t newY) {
+  SeqBuffer b;
+  AnsiCursorMoveInto(b, oldX, oldY, newX, newY);
+  return std::string(b.View());
+}
+
+std::string AvatarCursorMove(std::uint8_t oldX, std::uint8_t oldY, std::uint8_t newX, std::uint8_t newY) {
+  SeqBuffer b;
+  AvatarCursorMoveInto(b, oldX, oldY, newX, newY);
+  return std::string(b.View());
+}
+
+std::string AnsiColourChange(std::uint8_t oldAttr, std::uint8_t newAttr) {
+  SeqBuffer b;
+  AnsiColourChangeInto(b, oldAttr, newAttr);
+  return std::string(b.View());
+}
+
+std::string AvatarPack(std::string_view s) {
+  if (s.size() > kMaxText) s = s.substr(0, kMaxText);
+  char buf[kMaxText];
+  return std::string(buf, AvatarPackInto(buf, s));
+}
+
+// Parameters are looked at one character at a time, as the door's screen
+// files expect: "1" bright, "5" blink, "3"/"4" with a digit the colours,
+// "0" back to grey on black.
+std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current) {
+  if (seq.size() == 3) return 7;
+  unsigned fg = current & 15, bg = current >> 4;
+  std::size_t start = seq.find('[');
+  std::size_t i = (start == std::string_view::npos) ? seq.size() : start + 1;
+  for (; i < seq.size(); ++i) {
+    char c = seq[i];
+    if (c == 'm') break;
+    switch (c) {
+      case '0': fg = 7; bg = 0; break;
+      case '1': fg |= 8; break;
+      case '5': bg |= 8; break;
+      case '3':
+      case '4':
+        if (i + 1 < seq.size() && seq[i + 1] >= '0' && seq[i + 1] <= '9') {
+          unsigned d = unsigned(seq[++i] - '0');
+          if (d <= 7) {
+            if (c == '3') fg = (fg & 8) | kAnsiColour[d];
+            else bg = (bg & 8) | kAnsiColour[d];
+          }
+        }
+        break;
+      default: break;
+    }
+  }
+  return std::uint8_t(bg * 16 + fg);
+}

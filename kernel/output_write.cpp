@@ -1,0 +1,355 @@
+// Write: the door's one way to show text. It walks the text, collecting runs
+// of ordinary characters (written in one piece by WritePlain) and handing
+// every code to its interpreter: "@" codes to the macro language's seam,
+// ESC to the ANSI interpreter, FF/SYN/EM to the AVATAR interpreter, ACK/VT to
+// the control-code hook, CR/LF/BS/TAB to the cursor model. Each interpreter
+// works on Session.Code.CodeBuffer (the text from the code on, at most 79
+// characters) and answers how many characters it used.
+//
+// A code cut off by the end of a text is held over (PendingCode): the next
+// Write appends its text to the held part and runs the same interpreter
+// again. The interpreter decides whether the code is still open; a code that
+// ends inside the joined text is finished, and if the interpreter used less
+// than the held part, that rest is written again before the new text, so
+// nothing of either text is lost.
+#include <array>
+#include <cstring>
+
+#include "kernel/output.h"
+#include "kernel/output_internal.h"
+
+namespace {
+
+constexpr std::uint8_t ESC = 27, FF = 12, SYN = 22, EM = 25, ACK = 6, VT = 11;
+constexpr std::size_t kCodeMax = 79;
+
+// Bytes that end a run of ordinary characters.
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> t{};
+  for (std::uint8_t c : {std::uint8_t('@'), ESC, FF, SYN, EM, ACK, VT, std::uint8_t(13), std::uint8_t(10),
+                         std::uint8_t(8), std::uint8_t(9)})
+    t[c] = true;
+  return t;
+}();
+
+enum PendingKind : std::uint8_t { kNone = 0, kEscape = 1, kAtCode = 2, kControl = 3 };
+
+// "@X" colour codes act; any other "@" is shown as itself. The macro language
+// replaces this with its full interpreter.
+std::uint8_t PlainAtCode() {
+  CodeWorkArea& c = Session.Code;
+  std::string_view b = c.CodeBuffer.view();
+  if (b.size() > 1 && b[1] == 'X') {
+    if (b.size() < 4) {  // the digits may come with the next text
+      c.PendingCode = kAtCode;
+      return std::uint8_t(b.size());
+    }
+    c.PendingCode = kNone;
+    if (c.MacroExecute) SetColour(ColourOfCode(b));
+    else c.MacroText = b.substr(0, 4);
+    return 4;
+  }
+  c.PendingCode = kNone;
+  c.MacroText = "@";
+  if (c.MacroExecute) WritePlain("@");
+  return 1;
+}
+
+// --- ANSI escape sequences -------------------------------------------------
+
+// Parameter reader of a "[" sequence: each call takes the text up to the next
+// ";" as a number from 0 to 255; an empty or zero parameter counts as 1 unless
+// it is written with a leading "0".
+struct NumberReader {
+  std::string_view params;
+  std::size_t pos = 0;
+  unsigned Next() {
+    std::size_t end = params.find(';', pos);
+    if (end == std::string_view::npos) end = params.size();
+    std::string_view p = params.substr(pos, end - pos);
+    pos = end < params.size() ? end + 1 : params.size();
+    unsigned v = 0;
+    for (char ch : p)
+      if (ch >= '0' && ch <= '9') v = std::min(255u, v * 10 + unsigned(ch - '0'));
+    if (v == 0 && !(!p.empty() && p[0] == '0')) v = 1;
+    return v;
+  }
+};
+
+void AnsiCommand(char command, std::string_view params, std::string_view sequence) {
+  NumberReader num{params};
+  DoorSession& s = Session;
+  switch (command) {
+    case 'm':  // SGR: colour
+      SetColour(ParseAnsiColour(sequence, s.CurrentColour));
+      break;
+    case 'H':  // CUP: row;column
+    case 'f': {
+      unsigned row = num.Next(), col = num.Next();
+      GotoXY(std::uint8_t(col), std::uint8_t(row));
+      break;
+    }
+    case 'J':  // ED: only 2, the whole screen
+      if (num.Next() == 2) ClearScreenKeepColour();
+      break;
+    case 'K':  // EL
+      ClearToEol();
+      break;
+    case 'A': {  // CUU
+      unsigned n = num.Next();
+      if (s.MoreMode == 1 && s.PageLineCount >= n) s.PageLineCount = std::uint8_t(s.PageLineCount - n);
+      int row = int(s.CursorY) - int(n);
+      GotoXY(0, std::uint8_t(row < 1 ? 1 : row));
+      break;
+    }
+    case 'B': {  // CUD
+      unsigned n = num.Next();
+      if (s.MoreMode == 1) AddPageLines(n);
+      unsigned row = std::min<unsigned>(s.CursorY + n, s.ScreenRows);
+      GotoXY(0, std::uint8_t(row));
+      break;
+    }
+    case 'C': {  // CUF
+      unsigned n = num.Next();
+      GotoXY(std::uint8_t(std::min(s.CursorX + n, 80u)), 0);
+      break;
+    }
+    case 'D': {  // CUB
+      int col = int(s.CursorX) - int(num.Next());
+      GotoXY(std::uint8_t(col < 1 ? 1 : col), 0);
+      break;
+    }
+    case 's':  // save cursor
+      SavePosition();
+      break;
+    case 'u':  // restore cursor
+      RestorePosition();
+      break;
+    case 'h':  // set mode: nothing to do
+      break;
+    default:  // not understood here: passed on unchanged
+      WriteRaw(sequence);
+      break;
+  }
+}
+
+// An ESC followed by anything but "[" is not a sequence this engine knows:
+// the ESC alone is dropped and the character after it is ordinary text.
+std::uint8_t InterpretEscape() {
+  CodeWorkArea& c = Session.Code;
+  std::string_view b = c.CodeBuffer.view();
+  c.PendingCode = kNone;
+  if (b.size() < 2) {
+    c.PendingCode = kEscape;
+    return std::uint8_t(b.size());
+  }
+  if (b[1] != '[') return 1;
+  std::size_t j = 2;
+  while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?')) ++j;
+  if (j == b.size()) {
+    c.PendingCode = kEscape;
+    return std::uint8_t(b.size());
+  }
+  // The actions reset the code area: work on a copy.
+  char seq[kCodeMax];
+  std::size_t len = j + 1;
+  std::memcpy(seq, b.data(), len);
+  AnsiCommand(seq[j], std::string_view(seq + 2, j - 2), std::string_view(seq, len));
+  return std::uint8_t(len);
+}
+
+// --- AVATAR codes ------------------------------------------------------------
+
+// Missing bytes of a code cut off by the end of the text read as zero.
+std::uint8_t InterpretAvatar() {
+  std::string_view b = Session.Code.CodeBuffer.view();
+  auto at = [&](std::size_t i) -> std::uint8_t { return i < b.size() ? std::uint8_t(b[i]) : 0; };
+  DoorSession& s = Session;
+  switch (at(0)) {
+    case FF:  // clear screen
+      ClearScreen();
+      return 1;
+    case EM: {  // repeat: ch, count
+      std::uint8_t ch = at(1), n = at(2);
+      if (n) {
+        char run[255];
+        std::memset(run, ch, n);
+        WritePlain(std::string_view(run, n));
+      }
+      return 3;
+    }
+    default:
+      break;
+  }
+  std::uint8_t a = at(2), c = at(3);
+  switch (at(1)) {
+    case 1: SetColour(a & 0x7F); return 3;                            // ^V^A attr
+    case 2: SetColour(s.CurrentColour ^ 0x80); return 2;              // ^V^B blink
+    case 3: GotoXY(0, std::uint8_t(s.CursorY - 1)); return 2;         // ^V^C up
+    case 4: GotoXY(0, std::uint8_t(s.CursorY + 1)); return 2;         // ^V^D down
+    case 5: GotoXY(std::uint8_t(s.CursorX - 1), 0); return 2;         // ^V^E left
+    case 6: GotoXY(std::uint8_t(s.CursorX + 1), 0); return 2;         // ^V^F right
+    case 7: ClearToEol(); return 2;                                   // ^V^G clear to end of line
+    case 8: GotoXY(c, a); return 4;                                   // ^V^H row, column
+    default: return 2;
+  }
+}
+
+// --- control-code hook (ACK, VT) ------------------------------------------
+
+std::uint8_t InterpretControl() {
+  CodeWorkArea& c = Session.Code;
+  char code = c.CodeBuffer.empty() ? char(ACK) : c.CodeBuffer[0];
+  c.PendingCode = kNone;
+  c.MacroHandled = 0;
+  Call(Hooks.ControlCodeHook);
+  if (c.MacroHandled) return std::uint8_t(c.CodeBuffer.size() ? c.CodeBuffer.size() : 1);
+  WritePlain(std::string_view(&code, 1));
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+
+void LoadCodeBuffer(std::string_view from) {
+  ResetCodeArea();
+  Session.Code.CodeBuffer = from.substr(0, kCodeMax);
+  Session.Code.MacroExecute = 1;
+}
+
+// Runs the interpreter of `kind` on the loaded buffer; answers the count used,
+// at least 1 and at most the buffer.
+std::size_t RunCode(std::uint8_t kind) {
+  std::size_t loaded = Session.Code.CodeBuffer.size();
+  std::size_t used = 0;
+  switch (kind) {
+    case kEscape: used = InterpretEscape(); break;
+    case kAtCode: used = AtCodeInterpreter(); break;
+    case kControl: used = InterpretControl(); break;
+    default: used = InterpretAvatar(); break;
+  }
+  if (used < 1) used = 1;
+  if (used > loaded) used = loaded;
+  return used;
+}
+
+bool StartsCode(std::uint8_t kind, char first) {
+  std::uint8_t f = std::uint8_t(first);
+  switch (kind) {
+    case kEscape: return f == ESC;
+    case kAtCode: return f == '@';
+    case kControl: return f == ACK || f == VT;
+    default: return false;
+  }
+}
+
+// One character that ends a run; answers how many characters it took.
+std::size_t HandleStop(std::string_view rest) {
+  DoorSession& s = Session;
+  switch (std::uint8_t(rest[0])) {
+    case '@':
+      LoadCodeBuffer(rest);
+      return RunCode(kAtCode);
+    case ESC:
+      LoadCodeBuffer(rest);
+      return RunCode(kEscape);
+    case FF:
+    case SYN:
+    case EM:
+      LoadCodeBuffer(rest);
+      return RunCode(0xFF);
+    case ACK:
+    case VT:
+      LoadCodeBuffer(rest);
+      return RunCode(kControl);
+    case 13:
+      GotoXY(1, 0);
+      return 1;
+    case 10:
+      AddPageLines(1);
+      GotoXY(0, std::uint8_t(s.CursorY + 1));
+      return 1;
+    case 8:
+      if (s.CursorX > 1) GotoXY(std::uint8_t(s.CursorX - 1), 0);
+      else if (s.CursorY > 1) GotoXY(80, std::uint8_t(s.CursorY - 1));
+      else GotoXY(1, 0);
+      return 1;
+    case 9:
+      GotoXY(std::uint8_t(std::min(((s.CursorX - 1) & 0xF8) + 9, 80)), 0);
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+void WriteText(std::string_view s);
+
+// Continues a held-over code with the text s. Answers true when the walk goes
+// on with what is left of s (the code's part is taken off it), false when s
+// has been dealt with here.
+bool ContinuePending(std::string_view& s) {
+  CodeWorkArea& c = Session.Code;
+  std::uint8_t kind = c.PendingCode;
+  std::string_view held = c.CodeBuffer.view();
+  if (held.empty() || !StartsCode(kind, held[0])) {
+    c.PendingCode = kNone;  // the area was reset since: nothing is held any more
+    return true;
+  }
+  if (s.empty()) return false;  // nothing to add: the code stays open
+  char joined[kCodeMax];
+  std::size_t heldLen = held.size();
+  std::size_t added = std::min(kCodeMax - heldLen, s.size());
+  std::memcpy(joined, held.data(), heldLen);
+  std::memcpy(joined + heldLen, s.data(), added);
+  std::size_t total = heldLen + added;
+  c.CodeBuffer = std::string_view(joined, total);
+  std::size_t used = RunCode(kind);
+  if (used < total) Session.Code.PendingCode = kNone;
+  if (used < heldLen) {
+    WriteText(std::string_view(joined + used, heldLen - used));
+    WriteText(s);
+    return false;
+  }
+  s.remove_prefix(used - heldLen);
+  return true;
+}
+
+void WriteText(std::string_view s) {
+  if (Session.Code.PendingCode && !ContinuePending(s)) return;
+  if (Session.MoreMode == 2 || !CheckPage()) return;
+  const char* p = s.data();
+  std::size_t n = s.size(), i = 0, run = 0;
+  while (i < n) {
+    if (!kStops[std::uint8_t(p[i])]) {
+      ++i;
+      continue;
+    }
+    if (i > run) {
+      Session.Code.PendingCode = kNone;
+      WritePlain(std::string_view(p + run, i - run));
+      if (Session.MoreMode == 2) return;
+    }
+    i += HandleStop(std::string_view(p + i, n - i));
+    run = i;
+    if (Session.MoreMode == 2 || !CheckPage()) return;
+  }
+  if (n > run) {
+    Session.Code.PendingCode = kNone;
+    WritePlain(std::string_view(p + run, n - run));
+  }
+}
+
+}  // namespace
+
+std::uint8_t (*AtCodeInterpreter)() = PlainAtCode;
+
+void Write(std::string_view s) {
+  std::uint8_t saved = Comm.ExchangeSetting(1);
+  WriteText(s);
+  Comm.ExchangeSetting(saved);
+  Call(Hooks.StatusHook);
+}
+
+void WriteLn(std::string_view s) {
+  if (!s.empty()) Write(s);
+  NewLine();
+}

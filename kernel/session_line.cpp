@@ -1,0 +1,106 @@
+// Carrier supervision, remote characters, pauses and the modem: everything
+// the kernel sends or receives goes through the working comm table here.
+#include "kernel/session.h"
+#include "platform/console/keyboard.h"
+#include "platform/files/clock.h"
+#include "platform/files/process.h"
+
+bool CheckCarrier() {
+  Call(Hooks.StatusHook);
+  if (Session.LocalMode || Comm.CarrierDetect()) return true;
+  if (Session.HaltOnCarrierLoss) {
+    Session.LocalMode = 1;  // nothing more goes out to a line that is gone
+    Call(Hooks.CarrierLostHook);
+    Halt(1);
+  }
+  return false;
+}
+
+bool RemoteCharAvailable() {
+  if (!Comm.CharAvailable()) return false;
+  Session.LastKeyRemote = 1;
+  return true;
+}
+
+std::uint8_t ReadRemoteChar() { return CheckCarrier() ? Comm.ReceiveChar() : 0; }
+
+void SendRemoteChar(std::uint8_t ch) {
+  if (CheckCarrier()) Comm.SendChar(ch);
+}
+
+void SendRemoteString(std::string_view s) {
+  if (CheckCarrier()) Comm.SendString(s);
+}
+
+void Delay(std::uint16_t ticks) {
+  std::uint32_t start = Ticks();
+  while (TicksSince(start) < ticks) {
+    DelayTicks(1);
+    if (Session.CheckCarrierInDelay) CheckCarrier();
+    // The sysop console may take its hot keys; the key is not read here.
+    if (LocalKeyPressed() && Hooks.LocalKeyHook) Hooks.LocalKeyHook();
+  }
+}
+
+void SendModemString(std::string_view s) {
+  std::uint8_t saved = Session.CheckCarrierInDelay;
+  Session.CheckCarrierInDelay = 0;
+  Comm.PurgeOutput();
+  Comm.PurgeInput();
+  for (char c : s) {
+    if (c == '~') {
+      Delay(9);
+    } else if (c == '|') {
+      Comm.SendChar(13);
+    } else {
+      Comm.SendChar(std::uint8_t(c));
+    }
+  }
+  Session.CheckCarrierInDelay = saved;
+}
+
+// A character that breaks the match sets the position back to the start
+// without being compared with the first character again ("OOK" misses "OK").
+bool WaitForString(std::string_view s, std::uint16_t ticks) {
+  std::size_t matched = 0;
+  std::uint32_t start = Ticks();
+  while (matched < s.size() && TicksSince(start) < ticks) {
+    if (RemoteCharAvailable()) {
+      std::uint8_t c = ReadRemoteChar();
+      matched = (c == std::uint8_t(s[matched])) ? matched + 1 : 0;
+    } else {
+      ReleaseTimeSlice();
+    }
+  }
+  return matched == s.size();
+}
+
+void ModemEscape() {
+  Comm.PurgeOutput();
+  Comm.PurgeInput();
+  SendModemString("~\r+++~~~");
+}
+
+// Dropping DTR is meant to lose the carrier, so while hanging up a lost
+// carrier must not count as the caller's carrier loss (which would end the
+// program with code 1 before the hang-up's own caller ends it as it chose).
+void HangUp() {
+  if (Session.ComPort == 0) return;
+  std::uint8_t savedHalt = Session.HaltOnCarrierLoss;
+  std::uint8_t savedCheck = Session.CheckCarrierInDelay;
+  Session.HaltOnCarrierLoss = 0;
+  Session.CheckCarrierInDelay = 0;
+  for (int round = 0; round < 11; ++round) {
+    Comm.SetDtr(false);
+    Delay(18);
+    Comm.SetDtr(true);
+    if (Comm.CarrierDetect()) {
+      ModemEscape();
+      SendModemString("ATH0|");
+      WaitForString("OK", 54);
+    }
+    if (!Comm.CarrierDetect()) break;
+  }
+  Session.HaltOnCarrierLoss = savedHalt;
+  Session.CheckCarrierInDelay = savedCheck;
+}

@@ -1,0 +1,52 @@
+#include "liner/data_files.h"
+
+#include <string>
+
+#include "platform/files/file_lock.h"
+#include "platform/files/file_record.h"
+
+DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
+  FileRecord f;
+  if (!FileOpen(f, path, 0x40)) return DataRead::Missing;
+  DataRead result = DataRead::WrongSize;
+  if (FileSize(f) == size) {
+    std::uint32_t at = 0;
+    while (at < size) {
+      std::uint16_t want = static_cast<std::uint16_t>(size - at > 0xFFFF ? 0xFFFF : size - at);
+      std::uint16_t done = 0;
+      if (!FileRead(f, buf + at, want, done) || done == 0) break;
+      at += done;
+    }
+    if (at == size) result = DataRead::Read;
+  }
+  FileClose(f);
+  return result;
+}
+
+bool CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size) {
+  FileRecord f;
+  if (!FileCreate(f, path, 0x11)) return false;
+  bool ok = true;
+  std::uint32_t at = 0;
+  while (ok && at < size) {
+    std::uint16_t n = static_cast<std::uint16_t>(size - at > 0xFFFF ? 0xFFFF : size - at);
+    ok = FileWrite(f, data + at, n);
+    at += n;
+  }
+  return FileClose(f) && ok;
+}
+
+bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context) {
+  DataFileLock lock;
+  if (!LockDataFile(lock, path)) return false;
+  bool written = false;
+  if (FileExists(path)) {
+    std::string image(size, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
+    bool read = ReadDataFile(path, bytes, size) == DataRead::Read;
+    merge(bytes, read, context);
+    written = ReplaceFileContents(path, image);
+  }
+  UnlockDataFile(lock);
+  return written;
+}

@@ -1,0 +1,38 @@
+// Whole-file access for the door's fixed-size data files.
+//
+// Each data file is a headerless image that is valid exactly when its size is
+// right. Reads open the file shared (DOS mode 40h) for the moment of the read.
+// Changes made while other nodes may run the door go through UpdateDataFile:
+// a lock file beside the data file is held for the whole read-modify-write,
+// the current contents are read again under it, and the new image replaces
+// the file in one rename, so a process killed at any moment leaves the old or
+// the new complete file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class DataRead : std::uint8_t { Missing, WrongSize, Read };
+
+// Reads the whole of `path` into `buf` when it is exactly `size` bytes.
+DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
+
+// Creates `path` (DOS mode 11h, write access, deny all) and writes `size` bytes.
+bool CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size);
+
+// Under the file's lock: when `path` exists, reads it (`merge` is told whether
+// a valid image of `size` bytes was read into `image`), lets `merge` change
+// the image and replaces the file with it. A file that does not exist is left
+// missing (nothing is created). Answers whether a new file was written.
+using DataMerge = void (*)(std::uint8_t* image, bool imageRead, void* context);
+bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context);
+
+// Little-endian 16-bit fields.
+inline std::uint16_t GetWord(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void PutWord(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}

@@ -1,0 +1,176 @@
+// The user tally in memory, its file VORLIN.USR and the top-ten panel.
+#include "liner/tally.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "config/config_file.h"
+#include "kernel/output.h"
+#include "liner/data_files.h"
+#include "liner/liner_state.h"
+#include "platform/files/process.h"
+#include "platform/text/strings.h"
+
+UserTally* UserTable = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kTableBytes = kTallySlots * sizeof(UserTally);
+constexpr int kTopTenColumn = 57;
+constexpr int kTopTenFirstRow = 3;
+constexpr int kDotsWidth = 17;
+
+// Draws one place of the panel: the name, dots up to column 73 and the count
+// right-aligned to column 78.
+void DrawPlace(int place, const UserTally& slot, std::uint8_t nameColour, std::uint8_t countColour) {
+  auto row = static_cast<std::uint8_t>(place + kTopTenFirstRow - 1);
+  std::string name = FlagSet(Config.TopTenEliteCase) ? TallyEliteCase(slot.Name.view()) : slot.Name.str();
+  GotoXY(kTopTenColumn, row);
+  SetColour(nameColour);
+  WriteCallerText(name, true);
+  SetColour(8);
+  int len = static_cast<int>(name.size());
+  GotoXY(static_cast<std::uint8_t>(kTopTenColumn + len), row);
+  if (len < kDotsWidth) Write(std::string(kDotsWidth - len, '.'));
+  std::string count = IntToStr(slot.Lines);
+  GotoXY(static_cast<std::uint8_t>(79 - count.size()), row);
+  SetColour(countColour);
+  Write(count);
+}
+
+void MergeCount(std::uint8_t* image, bool imageRead, void* context) {
+  if (imageRead) DecodeTally(image, UserTable);
+  TallyAdd(UserTable, *static_cast<std::string_view*>(context));
+  SortTally(UserTable);
+  EncodeTally(UserTable, image);
+  *static_cast<std::string_view*>(context) = {};
+}
+
+}  // namespace
+
+void DecodeTally(const std::uint8_t* bytes, UserTally* table) {
+  for (int i = 0; i < kTallySlots; ++i) {
+    const std::uint8_t* rec = bytes + i * kTallySlotSize;
+    std::size_t len = rec[0] < 35 ? rec[0] : 35;
+    table[i].Name.assign(std::string_view(reinterpret_cast<const char*>(rec + 1), len));
+    table[i].Lines = GetWord(rec + 36);
+  }
+}
+
+void EncodeTally(const UserTally* table, std::uint8_t* bytes) {
+  for (int i = 0; i < kTallySlots; ++i) {
+    std::uint8_t* rec = bytes + i * kTallySlotSize;
+    std::memset(rec, 0, kTallySlotSize);
+    rec[0] = table[i].Name.len;
+    std::memcpy(rec + 1, table[i].Name.ch, table[i].Name.len);
+    PutWord(rec + 36, table[i].Lines);
+  }
+}
+
+int TallyUsed(const UserTally* table) {
+  int n = 0;
+  while (n < kTallySlots && !table[n].Name.empty()) ++n;
+  return n;
+}
+
+bool TallyAdd(UserTally* table, std::string_view name) {
+  if (name.empty()) return false;
+  std::string key = UpperCase(name);
+  int used = TallyUsed(table);
+  for (int i = 0; i < used; ++i) {
+    if (UpperCase(table[i].Name.view()) == key) {
+      ++table[i].Lines;
+      return true;
+    }
+  }
+  // All 1700 slots taken: the new author is not counted.
+  if (used == kTallySlots) return false;
+  table[used].Name = name;
+  table[used].Lines = 1;
+  return true;
+}
+
+void SortTally(UserTally* table) {
+  int used = TallyUsed(table);
+  for (int pass = 0; pass < used; ++pass) {
+    bool swapped = false;
+    for (int j = 0; j + 1 < used; ++j) {
+      if (table[j].Lines < table[j + 1].Lines) {
+        UserTally t = table[j];
+        table[j] = table[j + 1];
+        table[j + 1] = t;
+        swapped = true;
+      }
+    }
+    // A pass without exchanges leaves the table as every later pass would.
+    if (!swapped) break;
+  }
+}
+
+std::string TallyEliteCase(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == 'I') c = 'i';
+  }
+  return s;
+}
+
+bool LoadUsers() {
+  void* block = nullptr;
+  if (!GetMemIfFree(block, kTableBytes)) return false;
+  UserTable = new (block) UserTally[kTallySlots];
+  std::string bytes(kTallyFileSize, '\0');
+  auto* raw = reinterpret_cast<std::uint8_t*>(bytes.data());
+  switch (ReadDataFile(LinerFilePath(kTallyFileName), raw, kTallyFileSize)) {
+    case DataRead::Read:
+      DecodeTally(raw, UserTable);
+      return true;
+    case DataRead::WrongSize:
+      ReleaseUsers();
+      return false;
+    case DataRead::Missing:
+      break;
+  }
+  // A new file is all zero bytes: every slot free.
+  if (!CreateDataFile(LinerFilePath(kTallyFileName), raw, kTallyFileSize)) {
+    ClearScreen();
+    WriteLn("@X0F ERROR: @X07 Something went wrong creating the User datafile.");
+    WriteLn("@X0F        @X07 Please notify your sysop.");
+    Halt(10);
+  }
+  return true;
+}
+
+void CountLine(std::string_view name) {
+  if (!UserTable) return;
+  std::string_view pending = name;
+  UpdateDataFile(LinerFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
+  // Not merged (no file, or no lock): count in memory only.
+  if (!pending.empty()) {
+    TallyAdd(UserTable, pending);
+    SortTally(UserTable);
+  }
+}
+
+void ReleaseUsers() {
+  if (!UserTable) return;
+  void* block = UserTable;
+  UserTable = nullptr;
+  FreeAndNil(block, kTableBytes);
+}
+
+void DrawTopTen() {
+  if (!UserTable) return;
+  for (int place = 10; place >= 2; --place) {
+    const UserTally& slot = UserTable[place - 1];
+    if (slot.Name.empty()) {
+      GotoXY(kTopTenColumn, static_cast<std::uint8_t>(place + kTopTenFirstRow - 1));
+      Write("@X08Empty!");
+    } else {
+      DrawPlace(place, slot, 3, 7);
+    }
+  }
+  DrawPlace(1, UserTable[0], 11, 15);
+}

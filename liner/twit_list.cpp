@@ -1,0 +1,30 @@
+#include "liner/twit_list.h"
+
+#include "config/config_file.h"
+#include "liner/door_link.h"
+#include "liner/liner_state.h"
+#include "platform/files/text_file.h"
+#include "platform/text/strings.h"
+
+std::string AuthorName() { return CallerAuthorName(FlagSet(Config.UseHandle)); }
+
+bool NameInTwitList(std::string_view path, std::string_view name) {
+  TextFile* list = nullptr;
+  if (!TextOpen(list, path, 0x40)) {
+    TextFile* created = nullptr;
+    if (TextRewrite(created, path, 0x41)) TextClose(created);
+    // Neither readable nor creatable: there is no list to bar anyone.
+    if (!TextOpen(list, path, 0x40)) return false;
+  }
+  std::string key = UpperCase(name);
+  bool listed = false;
+  while (!listed && !TextEof(list)) {
+    std::string line = TextReadLn(list);
+    if (!line.empty() && line[0] == ';') continue;
+    listed = UpperCase(line) == key;
+  }
+  TextClose(list);
+  return listed;
+}
+
+bool IsTwit() { return NameInTwitList(LinerFilePath(kTwitFileName), AuthorName()); }

@@ -1,0 +1,198 @@
+// The wall in memory, its file VORLIN.DAT, and its drawing on the wall screen.
+#include "liner/wall.h"
+
+#include <cstring>
+#include <string>
+
+#include "config/config_file.h"
+#include "kernel/output.h"
+#include "kernel/session.h"
+#include "liner/data_files.h"
+#include "liner/liner_state.h"
+#include "liner/press_enter.h"
+#include "liner/wall_format.h"
+#include "platform/text/strings.h"
+
+LinerEntry LinerWall[kWallEntries];
+
+namespace {
+
+constexpr std::uint32_t kAuthorOffset = 0;
+constexpr std::uint32_t kTextOffset = 36;
+constexpr int kFirstWallRow = 2;
+constexpr int kLastWallColumn = 50;
+
+template <std::size_t N>
+void GetText(const std::uint8_t* p, PStr<N>& out) {
+  std::size_t len = p[0] < N ? p[0] : N;
+  out.assign(std::string_view(reinterpret_cast<const char*>(p + 1), len));
+}
+
+// Length byte, the characters, and zero bytes up to the field's end.
+template <std::size_t N>
+void PutText(std::uint8_t* p, const PStr<N>& in) {
+  std::memset(p, 0, N + 1);
+  p[0] = in.len;
+  std::memcpy(p + 1, in.ch, in.len);
+}
+
+// Blanks the rest of the wall's text area on `row`, so that a shorter field
+// never leaves pieces of the one drawn there before.
+void ClearWallTail(int row) {
+  if (Session.CursorY != row || Session.CursorX > kLastWallColumn) return;
+  SetColour(7);
+  Write(Spaces(kLastWallColumn + 1 - Session.CursorX));
+}
+
+// The picture covers columns 1 to 50, wider than any field: clear it whole.
+void ClearPictureArea() {
+  SetColour(7);
+  for (int row = kFirstWallRow; row < kFirstWallRow + kWallEntries; ++row) {
+    GotoXY(1, static_cast<std::uint8_t>(row));
+    Write(Spaces(kLastWallColumn));
+  }
+}
+
+void DrawNormalEntry(const LinerEntry& e, int row) {
+  GotoXY(2, static_cast<std::uint8_t>(row));
+  WriteField(FormatLineText(e.Text.view(), 48));
+  ClearWallTail(row);
+}
+
+void DrawAlternateEntry(const LinerEntry& e, int row) {
+  // Column 2 and the columns up to 7 are written too (a blank and padding),
+  // so that a short abbreviation leaves nothing of the authors view behind.
+  GotoXY(2, static_cast<std::uint8_t>(row));
+  SetColour(7);
+  Write(" ");
+  WriteCallerText(AuthorAbbreviation(e.Author.view()), false);
+  SetColour(8);
+  Write(": ");
+  if (Session.CursorY == row && Session.CursorX < 8) Write(Spaces(8 - Session.CursorX));
+  GotoXY(8, static_cast<std::uint8_t>(row));
+  WriteField(FormatLineText(CopyVisible(e.Text.view(), 1, 40), 42));
+  ClearWallTail(row);
+}
+
+bool CreateWallFile() {
+  ClearScreen();
+  DefaultWall(LinerWall);
+  std::uint8_t bytes[kWallFileSize];
+  EncodeWall(LinerWall, bytes);
+  if (!CreateDataFile(LinerFilePath(kWallFileName), bytes, kWallFileSize)) {
+    WriteLn("@X0F ERROR: @X07 Something went wrong creating the liner datafile.");
+    WriteLn("@X0F        @X07 Please notify your sysop.");
+    return false;
+  }
+  WriteLn(" @X0C \xFE @X0F First time startup detected!");
+  WriteLn(" @X0E \xFE @X07 Created new datafile.");
+  WriteLn(" @X0A \xFE @X07 Enjoy Brakmora Vorlin v1.10! ");
+  WriteLn("");
+  PressEnter();
+  return true;
+}
+
+struct StoreRequest {
+  std::string_view Text;
+  std::string_view Author;
+  bool Stored = false;
+};
+
+// Under the lock: the file's wall (the other nodes' lines included) becomes
+// the wall in memory, then the new line goes in.
+void MergeStore(std::uint8_t* image, bool imageRead, void* context) {
+  auto* req = static_cast<StoreRequest*>(context);
+  if (imageRead) DecodeWall(image, LinerWall);
+  PushLine(LinerWall, req->Text, req->Author);
+  EncodeWall(LinerWall, image);
+  req->Stored = true;
+}
+
+}  // namespace
+
+void DecodeWall(const std::uint8_t* bytes, LinerEntry* wall) {
+  for (int i = 0; i < kWallEntries; ++i) {
+    const std::uint8_t* rec = bytes + i * kLinerEntrySize;
+    GetText(rec + kAuthorOffset, wall[i].Author);
+    GetText(rec + kTextOffset, wall[i].Text);
+  }
+}
+
+void EncodeWall(const LinerEntry* wall, std::uint8_t* bytes) {
+  for (int i = 0; i < kWallEntries; ++i) {
+    std::uint8_t* rec = bytes + i * kLinerEntrySize;
+    PutText(rec + kAuthorOffset, wall[i].Author);
+    PutText(rec + kTextOffset, wall[i].Text);
+  }
+}
+
+void DefaultWall(LinerEntry* wall) {
+  for (int i = 0; i < kWallEntries; ++i) {
+    wall[i].Author = "Tamrik";
+    wall[i].Text.clear();
+  }
+  wall[18].Text = "VORLIN v1.10 By Tamrik [BRAKMORa]!";
+  wall[19].Text = "Start Writing!";
+}
+
+void PushLine(LinerEntry* wall, std::string_view text, std::string_view author) {
+  for (int i = 0; i + 1 < kWallEntries; ++i) wall[i] = wall[i + 1];
+  wall[kWallEntries - 1].Text = text;
+  wall[kWallEntries - 1].Author = author;
+}
+
+bool LoadWall() {
+  std::uint8_t bytes[kWallFileSize];
+  switch (ReadDataFile(LinerFilePath(kWallFileName), bytes, kWallFileSize)) {
+    case DataRead::Read:
+      DecodeWall(bytes, LinerWall);
+      return true;
+    case DataRead::WrongSize:
+      return false;
+    case DataRead::Missing:
+      break;
+  }
+  return CreateWallFile();
+}
+
+void StoreLine(std::string_view text, std::string_view author) {
+  StoreRequest req{text, author};
+  UpdateDataFile(LinerFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
+  // No file (deleted since start-up) or no lock: the wall on screen still
+  // shows the line.
+  if (!req.Stored) PushLine(LinerWall, text, author);
+}
+
+void DrawWall(int first) {
+  ShowingTexts = true;
+  if (ShowingPicture) ClearPictureArea();
+  ShowingPicture = false;
+  if (first < 1) first = 1;
+  for (int i = first; i <= kWallEntries; ++i) {
+    int row = i - first + kFirstWallRow;
+    if (FlagSet(Config.AlternateLayout))
+      DrawAlternateEntry(LinerWall[i - 1], row);
+    else
+      DrawNormalEntry(LinerWall[i - 1], row);
+  }
+}
+
+void DrawAuthors() {
+  ShowingTexts = false;
+  if (ShowingPicture) ClearPictureArea();
+  ShowingPicture = false;
+  for (int i = 1; i <= kWallEntries; ++i) {
+    int row = i - 1 + kFirstWallRow;
+    GotoXY(2, static_cast<std::uint8_t>(row));
+    WriteField(FormatLeft(LinerWall[i - 1].Author.view(), 48));
+    ClearWallTail(row);
+  }
+}
+
+void ToggleAuthors() {
+  ShowingTexts = !ShowingTexts;
+  if (ShowingTexts)
+    DrawWall(1);
+  else
+    DrawAuthors();
+}

@@ -1,0 +1,133 @@
+#include "liner/writing.h"
+
+#include <string>
+
+#include "config/config_file.h"
+#include "kernel/macros.h"
+#include "kernel/output.h"
+#include "kernel/snapshots.h"
+#include "liner/door_link.h"
+#include "liner/liner_state.h"
+#include "liner/press_enter.h"
+#include "liner/read_liner.h"
+#include "liner/stats.h"
+#include "liner/tally.h"
+#include "liner/twit_list.h"
+#include "liner/wall.h"
+#include "platform/text/strings.h"
+
+namespace {
+
+const std::string kSeparator = "@X08" + std::string(79, '\xCD');
+
+void ShowMessageScreen(std::string_view activity, std::string_view line1, std::string_view line2) {
+  SetLinerActivity(activity);
+  SaveScreen();
+  ClearScreen();
+  WriteLn("");
+  WriteLn(kSeparator);
+  WriteLn("");
+  WriteLn(line1);
+  WriteLn(line2);
+  WriteLn("");
+  WriteLn(kSeparator);
+  GotoXY(35, 9);
+  PressEnter();
+  RestoreScreen();
+  SetLinerActivity(kActivityBrowsing);
+}
+
+// Stores the edited line for this caller and counts it.
+void StoreTypedLine() {
+  std::string author = AuthorName();
+  StoreLine(LinerInput, author);
+  CountLine(author);
+}
+
+void CountThisLine() {
+  ++LinesThisCall;
+  CountStoredLine();
+}
+
+void SeparateEditor() {
+  SaveScreen();
+  ClearScreen();
+  ShowFile(LinerFilePath("VOEDIT.ANS"), 0);
+  LinerInput.clear();
+  GotoXYColour(16, 12, 8);
+  Write("\"");
+  GotoXYColour(64, 12, 8);
+  Write("\"");
+  if (ReadLiner(17, 12, kMaxTyped) < 2) {
+    RestoreScreen();
+    return;
+  }
+  if (!FlagSet(Config.AllowColorMacros)) LinerInput = RemoveColourCodes(LinerInput);
+  StoreTypedLine();
+  CountThisLine();
+  DiscardScreen();
+  ShowFile(LinerFilePath("VORLIN.ANS"), 0);
+  DrawWall(1);
+  DrawTopTen();
+  DrawStats();
+}
+
+void InlineEditor() {
+  DrawWall(2);
+  LinerInput.clear();
+  GotoXYColour(2, 21, 8);
+  Write("\"");
+  GotoXYColour(50, 21, 8);
+  Write("\"");
+  if (ReadLiner(3, 21, kMaxTyped) >= 2) {
+    if (!FlagSet(Config.AllowColorMacros)) LinerInput = RemoveColourCodes(LinerInput);
+    GotoXYColour(2, 21, 8);
+    Write(" ");
+    GotoXYColour(50, 21, 8);
+    Write(" ");
+    StoreTypedLine();
+    DrawTopTen();
+    CountThisLine();
+  }
+  DrawWall(1);
+  DrawStats();
+}
+
+}  // namespace
+
+std::string RemoveColourCodes(std::string_view text) { return StripColourCodes(text); }
+
+std::string LimitMessageLine(std::uint8_t maxLineWrites) {
+  std::string line = "                    You allready stated your opinions ";
+  if (maxLineWrites > 1)
+    line += IntToStr(maxLineWrites) + " times now!";
+  else
+    line += "for now!";
+  return line;
+}
+
+void ShowTwitScreen() {
+  ShowMessageScreen(kActivityTwit,
+                    "  @X0F Forget that idea buddy! The sysop locked you out from writing lines!",
+                    "                            You're Twit-Listed !");
+}
+
+void ShowLimitScreen() {
+  ShowMessageScreen(kActivityLimit, "                         @X0F Uh-Uh! Forget that idea! =]",
+                    LimitMessageLine(Config.MaxLineWrites));
+}
+
+void WriteLine() {
+  SetLinerActivity(kActivityEnteringLine);
+  if (IsTwit()) {
+    ShowTwitScreen();
+  } else if (Config.MaxLineWrites != 0 && LinesThisCall >= Config.MaxLineWrites) {
+    ShowLimitScreen();
+    if (!ShowingTexts) DrawWall(1);
+  } else if (FlagSet(Config.SeparateEditScreen)) {
+    SeparateEditor();
+  } else {
+    InlineEditor();
+  }
+  SetLinerActivity(kActivityBrowsingAfterWrite);
+}

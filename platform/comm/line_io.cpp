@@ -1,0 +1,335 @@
+#include "platform/comm/line_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/files/clock.h"
+#include "platform/files/process.h"
+
+std::uint32_t LineWriteCalls = 0;
+
+namespace {
+
+constexpr int kTickMs = 55;  // one clock tick, the longest a wait sleeps before looking again
+
+// Every line that was ever attached: the before-wait flush and the exit work go over them.
+CallerLine* gLines[4] = {};
+
+void FlushAllLines() {
+  for (CallerLine* l : gLines)
+    if (l && l->Attached && l->OutEnd > l->OutStart) LineFlush(*l);
+}
+
+void ExitWork() {
+  for (CallerLine* l : gLines) {
+    if (!l || !l->Attached) continue;
+    if (LineUp(*l)) LineFlush(*l);
+    LineRestoreTerminal(*l);
+  }
+}
+
+void Register(CallerLine& line) {
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    AddBeforeWait(FlushAllLines);
+    AddExitProc(ExitWork);
+  }
+  for (CallerLine*& l : gLines)
+    if (l == &line) return;
+  for (CallerLine*& l : gLines)
+    if (!l) { l = &line; return; }
+}
+
+void StartWaiting(CallerLine& line) {
+  if (!line.WaitSource && line.Open && !line.Lost && line.InFd >= 0) {
+    AddWaitSource(line.InFd);
+    line.WaitSource = true;
+  }
+}
+
+void StopWaiting(CallerLine& line) {
+  if (line.WaitSource) {
+    RemoveWaitSource(line.InFd);
+    line.WaitSource = false;
+  }
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t len = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
+}
+
+// Bytes queued as they are (telnet answers), ahead of nothing: the caller
+// flushes them at once.
+void QueueRaw(CallerLine& line, const std::string& bytes) {
+  for (char c : bytes) {
+    if (line.OutEnd == kLineOutSize) LineFlush(line);
+    if (line.Lost) return;
+    line.Out[line.OutEnd++] = static_cast<std::uint8_t>(c);
+  }
+}
+
+// Room for at least `need` bytes at the end of the output buffer.
+void MakeRoom(CallerLine& line, std::size_t need) {
+  if (kLineOutSize - line.OutEnd >= need) return;
+  if (line.OutStart > 0) {
+    std::memmove(line.Out, line.Out + line.OutStart, line.OutEnd - line.OutStart);
+    line.OutEnd -= line.OutStart;
+    line.OutStart = 0;
+  }
+  if (kLineOutSize - line.OutEnd < need) LineFlush(line);
+}
+
+// Waits (one tick at most) until the output descriptor takes more.
+void WaitWritable(CallerLine& line) {
+  pollfd p{line.OutFd, POLLOUT, 0};
+  int r = poll(&p, 1, kTickMs);
+  if (HangupSignalled) LineMarkLost(line);
+  else if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT)) LineMarkLost(line);
+}
+
+// Reads what has arrived, without blocking.
+void Fill(CallerLine& line) {
+  if (!line.Attached || line.Lost || line.InFd < 0) return;
+  if (line.InStart == line.InEnd) line.InStart = line.InEnd = 0;
+  if (line.InStart > 0 && line.InEnd == kLineInSize) {
+    std::memmove(line.In, line.In + line.InStart, line.InEnd - line.InStart);
+    line.InEnd -= line.InStart;
+    line.InStart = 0;
+  }
+  std::size_t room = kLineInSize - line.InEnd;
+  if (room == 0) return;
+  std::uint8_t raw[kLineInSize];
+  ssize_t n;
+  for (;;) {
+    if (line.Socket) {
+      n = recv(line.InFd, raw, room, MSG_DONTWAIT);
+    } else {
+      pollfd p{line.InFd, POLLIN, 0};
+      int r = poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return;
+      if (p.revents & POLLNVAL) { LineMarkLost(line); return; }
+      n = read(line.InFd, raw, room);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {  // end of input, EIO of a hung-up terminal, ECONNRESET
+    LineMarkLost(line);
+    return;
+  }
+  if (line.Telnet) {
+    std::string answers;
+    line.InEnd += TelnetReceive(line.Tn, raw, static_cast<std::size_t>(n), line.In + line.InEnd, answers);
+    if (!answers.empty()) {
+      QueueRaw(line, answers);
+      LineFlush(line);
+    }
+  } else {
+    std::memcpy(line.In + line.InEnd, raw, static_cast<std::size_t>(n));
+    line.InEnd += static_cast<std::size_t>(n);
+  }
+}
+
+std::uint16_t Clamp16(long v) { return v < 0 ? 0 : v > 65535 ? 65535 : static_cast<std::uint16_t>(v); }
+
+void MakeRaw(termios& t, bool modemControl) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8 | CREAD;
+  if (modemControl) t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+}  // namespace
+
+void LineAttach(CallerLine& line, int inFd, int outFd, bool telnet) {
+  struct stat st{};
+  bool known = fstat(inFd, &st) == 0;
+  if (line.Attached && !line.Open && line.InFd == inFd && line.OutFd == outFd && known &&
+      line.InDev == static_cast<std::uint64_t>(st.st_dev) && line.InIno == static_cast<std::uint64_t>(st.st_ino) &&
+      line.Telnet == telnet) {
+    line.Open = true;  // the same line again: keep its state
+    StartWaiting(line);
+    return;
+  }
+  if (line.Open) LineRelease(line);
+  StopWaiting(line);
+  line.InFd = inFd;
+  line.OutFd = outFd;
+  line.InDev = known ? static_cast<std::uint64_t>(st.st_dev) : 0;
+  line.InIno = known ? static_cast<std::uint64_t>(st.st_ino) : 0;
+  line.Attached = true;
+  line.Open = true;
+  line.Socket = IsSocket(outFd);
+  line.Telnet = telnet;
+  line.Lost = false;
+  line.OutStart = line.OutEnd = 0;
+  line.InStart = line.InEnd = 0;
+  line.InModeSaved = line.OutModeSaved = false;
+  line.Tn = TelnetState{};
+  Register(line);
+  StartWaiting(line);
+  if (telnet) {
+    std::string offers;
+    TelnetStart(line.Tn, offers);
+    QueueRaw(line, offers);
+    LineFlush(line);
+  }
+}
+
+void LineRelease(CallerLine& line) {
+  if (!line.Attached) return;
+  if (LineUp(line)) LineFlush(line);
+  LineRestoreTerminal(line);
+  StopWaiting(line);
+  line.Open = false;
+}
+
+void LineDetach(CallerLine& line) {
+  LineRelease(line);
+  line.Attached = false;
+  line.InFd = line.OutFd = -1;
+}
+
+void LineRawTerminal(CallerLine& line, bool modemControl) {
+  termios t{};
+  struct stat inSt{}, outSt{};
+  if (line.InFd >= 0 && !line.InModeSaved && isatty(line.InFd) && tcgetattr(line.InFd, &t) == 0) {
+    line.InMode = t;
+    line.InModeSaved = true;
+    MakeRaw(t, modemControl);
+    tcsetattr(line.InFd, TCSANOW, &t);
+  }
+  bool sameTerminal = line.OutFd == line.InFd ||
+                      (fstat(line.InFd, &inSt) == 0 && fstat(line.OutFd, &outSt) == 0 &&
+                       S_ISCHR(inSt.st_mode) && inSt.st_rdev == outSt.st_rdev);
+  if (line.OutFd >= 0 && !sameTerminal && !line.OutModeSaved && isatty(line.OutFd) &&
+      tcgetattr(line.OutFd, &t) == 0) {
+    line.OutMode = t;
+    line.OutModeSaved = true;
+    MakeRaw(t, modemControl);
+    tcsetattr(line.OutFd, TCSANOW, &t);
+  }
+}
+
+void LineRestoreTerminal(CallerLine& line) {
+  if (line.OutModeSaved) {
+    tcsetattr(line.OutFd, TCSANOW, &line.OutMode);
+    line.OutModeSaved = false;
+  }
+  if (line.InModeSaved) {
+    tcsetattr(line.InFd, TCSANOW, &line.InMode);
+    line.InModeSaved = false;
+  }
+}
+
+void LineSend(CallerLine& line, const std::uint8_t* bytes, std::size_t n) {
+  if (!line.Attached || line.Lost) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint8_t b = bytes[i];
+    bool doubled = line.Telnet && b == telnet::kIAC;
+    MakeRoom(line, doubled ? 2 : 1);
+    if (line.Lost) return;
+    line.Out[line.OutEnd++] = b;
+    if (doubled) line.Out[line.OutEnd++] = b;
+  }
+}
+
+void LineFlush(CallerLine& line) {
+  while (line.Attached && !line.Lost && line.OutStart < line.OutEnd) {
+    const std::uint8_t* p = line.Out + line.OutStart;
+    std::size_t len = line.OutEnd - line.OutStart;
+    ++LineWriteCalls;
+    ssize_t n = line.Socket ? send(line.OutFd, p, len, MSG_NOSIGNAL | MSG_DONTWAIT) : write(line.OutFd, p, len);
+    if (n > 0) {
+      line.OutStart += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitWritable(line);
+      continue;
+    }
+    LineMarkLost(line);  // EPIPE, ECONNRESET, EIO: the caller is gone
+  }
+  if (line.OutStart == line.OutEnd || line.Lost) line.OutStart = line.OutEnd = 0;
+}
+
+bool LineAvailable(CallerLine& line) {
+  if (line.InStart == line.InEnd) Fill(line);
+  return !line.Lost && line.InStart < line.InEnd;
+}
+
+std::uint8_t LineReceive(CallerLine& line) {
+  for (;;) {
+    if (line.Lost || !line.Attached) return 0;
+    if (line.InStart < line.InEnd) return line.In[line.InStart++];
+    Fill(line);
+    if (line.InStart < line.InEnd || line.Lost) continue;
+    LineFlush(line);  // the caller sees everything before the door waits for a key
+    pollfd p{line.InFd, POLLIN, 0};
+    poll(&p, 1, kTickMs);
+    if (HangupSignalled) LineMarkLost(line);
+  }
+}
+
+bool LineUp(CallerLine& line) {
+  if (!line.Attached || line.Lost) return false;
+  if (HangupSignalled) {
+    LineMarkLost(line);
+    return false;
+  }
+  pollfd p[2] = {{line.InFd, POLLIN, 0}, {line.OutFd, 0, 0}};
+  int count = line.OutFd == line.InFd ? 1 : 2;
+  if (poll(p, count, 0) > 0) {
+    if (p[0].revents & POLLNVAL) LineMarkLost(line);
+    else if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) Fill(line);  // finds end of input and read errors
+    if (count == 2 && (p[1].revents & (POLLERR | POLLHUP | POLLNVAL))) LineMarkLost(line);
+  }
+  return !line.Lost;
+}
+
+void LineMarkLost(CallerLine& line) {
+  line.Lost = true;
+  StopWaiting(line);
+  line.OutStart = line.OutEnd = 0;
+  line.InStart = line.InEnd = 0;
+}
+
+void LinePurgeOutput(CallerLine& line, bool kernelToo) {
+  line.OutStart = line.OutEnd = 0;
+  if (kernelToo && line.OutFd >= 0 && isatty(line.OutFd)) tcflush(line.OutFd, TCOFLUSH);
+}
+
+void LinePurgeInput(CallerLine& line, bool kernelToo) {
+  line.InStart = line.InEnd = 0;
+  if (kernelToo && line.InFd >= 0 && isatty(line.InFd)) tcflush(line.InFd, TCIFLUSH);
+}
+
+std::uint16_t LineInUsed(CallerLine& line) {
+  int pending = 0;
+  if (line.Attached && !line.Lost && ioctl(line.InFd, FIONREAD, &pending) != 0) pending = 0;
+  return Clamp16(static_cast<long>(line.InEnd - line.InStart) + pending);
+}
+
+std::uint16_t LineOutUsed(CallerLine& line) {
+  int pending = 0;
+  if (line.Attached && !line.Lost && ioctl(line.OutFd, TIOCOUTQ, &pending) != 0) pending = 0;
+  return Clamp16(static_cast<long>(line.OutEnd - line.OutStart) + pending);
+}

@@ -1,0 +1,387 @@
+// The sysop's terminal as the mirror of the cell array.
+//
+// The terminal is taken in raw mode with the alternate screen and auto-wrap
+// off (a cell in column 80 never scrolls it). What it shows is kept in a
+// shadow copy; a refresh sends only the cells that differ, in one write.
+// Colours: the PC foreground as SGR 30-37, bright ones as 90-97; the PC
+// background as 40-47, and with bit 7 set as the bright background 100-107
+// (the PC's "blink" bit shown as the EGA/VGA intensity mode does, because
+// blinking text is off or ignored on most terminals).
+//
+// Restoring is built to run from a signal handler: the saved termios and the
+// restore bytes are ready in plain variables, and only write() and
+// tcsetattr() are called.
+#include "platform/console/sysop_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/console/cp437_glyphs.h"
+#include "platform/console/key_decoder.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_screen.h"
+#include "platform/files/clock.h"
+#include "platform/files/process.h"
+
+namespace {
+
+// Alternate screen on, auto-wrap off.
+constexpr char kTakeBytes[] = "\x1b[?1049h\x1b[?7l";
+// Colours reset, auto-wrap on, cursor visible, main screen back.
+constexpr char kRestoreBytes[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+struct TerminalState {
+  int inFd = -1;
+  int outFd = -1;
+  int ownedFd = -1;        // opened here (/dev/tty), closed on SysopTerminalClose
+  bool open = false;
+  bool suspended = false;  // a child program has the terminal
+  bool lost = false;       // hung up or unwritable: nothing more is sent or read
+  bool utf8 = false;
+  termios saved{};         // the mode the terminal had before
+  int rows = kScreenRowsTotal;
+  int cols = kScreenCols;
+  // What the terminal shows.
+  std::uint8_t shown[kScreenBytes] = {};
+  bool shownValid = false;
+  int shownAttr = -1;      // SGR in force, -1 unknown
+  int termRow = 0;         // the terminal's cursor, 1-based; 0 unknown
+  int termCol = 0;
+  KeyDecoder decoder;
+};
+TerminalState Term;
+
+// What the restore needs, where a signal handler may read it.
+volatile std::sig_atomic_t RestoreArmed = 0;
+int RestoreInFd = -1;
+int RestoreOutFd = -1;
+termios RestoreTermios{};
+
+void WriteAllRaw(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: puts the terminal back as it was, once.
+void RestoreTerminalNow() {
+  if (!RestoreArmed) return;
+  RestoreArmed = 0;
+  int saved = errno;
+  WriteAllRaw(RestoreOutFd, kRestoreBytes, sizeof kRestoreBytes - 1);
+  ::tcsetattr(RestoreInFd, TCSANOW, &RestoreTermios);
+  errno = saved;
+}
+
+void RestoreAtExit() { RestoreTerminalNow(); }
+
+// Crashes restore the terminal, then go on as they would have.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction PreviousFatal[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
+void FatalSignalRestore(int sig) {
+  RestoreTerminalNow();
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    if (kFatalSignals[i] == sig) ::sigaction(sig, &PreviousFatal[i], nullptr);
+  }
+  ::raise(sig);  // delivered on return, to the previous disposition
+}
+
+void InstallOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  AddBeforeWait(SysopTerminalRefresh);
+  struct sigaction sa {};
+  sa.sa_handler = FatalSignalRestore;
+  sigemptyset(&sa.sa_mask);
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    ::sigaction(kFatalSignals[i], &sa, &PreviousFatal[i]);
+  }
+}
+
+bool LocaleIsUtf8() {
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+std::uint32_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint32_t>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
+}
+
+void TerminalLost() {
+  if (Term.lost) return;
+  Term.lost = true;
+  if (!Term.suspended) RemoveWaitSource(Term.inFd);
+}
+
+// Sends the update; a terminal that stays blocked gets a full redraw later.
+void WriteUpdate(const std::string& out) {
+  const char* p = out.data();
+  std::size_t n = out.size();
+  while (n > 0) {
+    ssize_t w = ::write(Term.outFd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd pfd{Term.outFd, POLLOUT, 0};
+      if (::poll(&pfd, 1, 200) > 0) continue;
+      Term.shownValid = false;
+      return;
+    }
+    TerminalLost();
+    return;
+  }
+}
+
+termios RawMode(const termios& t) {
+  termios raw = t;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;  // reads answer at once, with what is there
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// Raw mode, alternate screen, keys waking the door; a full redraw follows.
+void TakeTerminal() {
+  RestoreArmed = 1;
+  termios raw = RawMode(Term.saved);
+  ::tcsetattr(Term.inFd, TCSANOW, &raw);
+  WriteAllRaw(Term.outFd, kTakeBytes, sizeof kTakeBytes - 1);
+  AddWaitSource(Term.inFd);
+  KeyDecoderReset(Term.decoder, Term.utf8);
+  SysopTerminalInvalidate();
+}
+
+void AppendCursorTo(std::string& out, int row, int col) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(col);
+  out += 'H';
+}
+
+void AppendColour(std::string& out, std::uint8_t attr) {
+  // PC colour order (blue, green, cyan, red ...) to ANSI order (red, green, yellow, blue ...).
+  static constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  int fg = ((attr & 0x08) ? 90 : 30) + kPcToAnsi[attr & 7];
+  int bg = ((attr & 0x80) ? 100 : 40) + kPcToAnsi[(attr >> 4) & 7];
+  out += "\x1b[";
+  out += std::to_string(fg);
+  out += ';';
+  out += std::to_string(bg);
+  out += 'm';
+}
+
+void AppendGlyph(std::string& out, std::uint8_t ch) {
+  if (!Term.utf8) {
+    out += Cp437ToAscii(ch);
+    return;
+  }
+  char buf[4];
+  out.append(buf, EncodeUtf8(Cp437ToUnicode(ch), buf));
+}
+
+// A resized terminal is cleared and drawn again.
+void CheckSize() {
+  winsize ws{};
+  int rows = kScreenRowsTotal, cols = kScreenCols;
+  if (::ioctl(Term.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row < kScreenRowsTotal ? ws.ws_row : kScreenRowsTotal;
+    cols = ws.ws_col < kScreenCols ? ws.ws_col : kScreenCols;
+  }
+  if (rows != Term.rows || cols != Term.cols) {
+    Term.rows = rows;
+    Term.cols = cols;
+    Term.shownValid = false;
+  }
+}
+
+void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(ch, scan); }
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool SysopTerminalOpenPair(int inFd, int outFd) {
+  if (Term.open) SysopTerminalClose();
+  if (inFd < 0 || outFd < 0) return false;
+  termios t{};
+  if (::tcgetattr(inFd, &t) != 0) return false;
+  Term.inFd = inFd;
+  Term.outFd = outFd;
+  Term.ownedFd = -1;
+  Term.saved = t;
+  Term.utf8 = LocaleIsUtf8();
+  Term.open = true;
+  Term.suspended = false;
+  Term.lost = false;
+  Term.rows = kScreenRowsTotal;
+  Term.cols = kScreenCols;
+  RestoreInFd = inFd;
+  RestoreOutFd = outFd;
+  RestoreTermios = t;
+  InstallOnce();
+  if (!ExitProcRegistered(RestoreAtExit)) AddExitProc(RestoreAtExit);
+  TakeTerminal();
+  SysopTerminalRefresh();
+  return true;
+}
+
+bool SysopTerminalOpen(int fd) { return SysopTerminalOpenPair(fd, fd); }
+
+bool SysopTerminalOpenFor(bool callerOnStdio) {
+  if (!callerOnStdio) return ::isatty(0) && ::isatty(1) && SysopTerminalOpenPair(0, 1);
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The caller's line may itself be the controlling terminal: never take it.
+  if (SameTerminal(fd, 0) || SameTerminal(fd, 1) || !SysopTerminalOpen(fd)) {
+    ::close(fd);
+    return false;
+  }
+  Term.ownedFd = fd;
+  return true;
+}
+
+void SysopTerminalClose() {
+  if (!Term.open) return;
+  RestoreTerminalNow();
+  if (!Term.suspended && !Term.lost) RemoveWaitSource(Term.inFd);
+  RemoveExitProc(RestoreAtExit);
+  if (Term.ownedFd >= 0) ::close(Term.ownedFd);
+  Term.open = false;
+  Term.suspended = false;
+  Term.ownedFd = Term.inFd = Term.outFd = -1;
+}
+
+bool SysopTerminalActive() { return Term.open && !Term.suspended && !Term.lost; }
+
+void SysopTerminalInvalidate() {
+  Term.shownValid = false;
+  Term.shownAttr = -1;
+  Term.termRow = Term.termCol = 0;
+}
+
+void SysopTerminalRefresh() {
+  // Keys are taken in first, so that a wait after this sleeps until the next one.
+  SysopTerminalPollKeys();
+  if (!SysopTerminalActive()) return;
+  CheckSize();
+  std::string out;
+  if (!Term.shownValid) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    Term.shownAttr = -1;
+    Term.termRow = Term.termCol = 0;
+  }
+  for (int r = 1; r <= Term.rows; ++r) {
+    for (int c = 1; c <= Term.cols; ++c) {
+      int o = (r - 1) * kScreenCols * 2 + (c - 1) * 2;
+      std::uint8_t ch = ScreenCells[o], attr = ScreenCells[o + 1];
+      if (Term.shownValid && Term.shown[o] == ch && Term.shown[o + 1] == attr) continue;
+      if (Term.termRow != r || Term.termCol != c) AppendCursorTo(out, r, c);
+      if (Term.shownAttr != attr) {
+        AppendColour(out, attr);
+        Term.shownAttr = attr;
+      }
+      AppendGlyph(out, ch);
+      Term.shown[o] = ch;
+      Term.shown[o + 1] = attr;
+      Term.termRow = r;
+      // Without auto-wrap the cursor stays in the last column: position unknown.
+      Term.termCol = c < Term.cols ? c + 1 : 0;
+    }
+  }
+  Term.shownValid = true;
+  std::uint8_t col, row;
+  LocalWhereXY(col, row);
+  int wantRow = row <= Term.rows ? row : Term.rows;
+  int wantCol = col <= Term.cols ? col : Term.cols;
+  if (Term.termRow != wantRow || Term.termCol != wantCol) {
+    AppendCursorTo(out, wantRow, wantCol);
+    Term.termRow = wantRow;
+    Term.termCol = wantCol;
+  }
+  if (!out.empty()) WriteUpdate(out);
+}
+
+void SysopTerminalSuspend() {
+  if (!Term.open || Term.suspended) return;
+  RestoreTerminalNow();
+  if (!Term.lost) RemoveWaitSource(Term.inFd);
+  Term.suspended = true;
+}
+
+void SysopTerminalResume() {
+  if (!Term.open || !Term.suspended) return;
+  Term.suspended = false;
+  if (Term.lost) return;
+  TakeTerminal();
+  SysopTerminalRefresh();
+}
+
+void SysopTerminalPollKeys() {
+  if (!SysopTerminalActive()) return;
+  std::uint8_t buf[256];
+  bool got = false;
+  for (;;) {
+    pollfd pfd{Term.inFd, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) <= 0) break;
+    if (!(pfd.revents & POLLIN)) {  // hung up or closed, nothing left to read
+      TerminalLost();
+      return;
+    }
+    ssize_t n = ::read(Term.inFd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n < 0) {
+      TerminalLost();
+      return;
+    }
+    if (n == 0) {
+      if (pfd.revents & POLLHUP) TerminalLost();
+      break;
+    }
+    got = true;
+    KeyDecoderFeed(Term.decoder, buf, static_cast<std::size_t>(n), MonotonicMs(), PushDecodedKey, nullptr);
+    if (static_cast<std::size_t>(n) < sizeof buf) break;
+  }
+  if (!got) KeyDecoderIdle(Term.decoder, MonotonicMs(), PushDecodedKey, nullptr);
+}
+
+void SysopTerminalBeep() {
+  if (SysopTerminalActive()) WriteUpdate("\a");
+}

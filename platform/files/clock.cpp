@@ -1,0 +1,145 @@
+// The BIOS clock tick on this host and the waits built on it.
+//
+// Ticks are counted from local midnight with sub-second precision, 65536 of
+// the PC timer's 1193180 Hz each. Waiting never spins: ReleaseTimeSlice first
+// runs the before-wait routines (drivers send their buffered output, the
+// sysop's terminal is redrawn), then blocks in ppoll() on the wait sources
+// until one is readable or the next tick boundary is due.
+//
+// A source that stays readable because nobody reads it would make every wait
+// return at once. So only the first wait of a tick that finds input already
+// there returns at once; a second one in the same tick sleeps to the boundary.
+// A waiting loop therefore wakes at most twice a tick, and a key that arrives
+// while the process sleeps still wakes it at once.
+#include "platform/files/clock.h"
+
+#include <poll.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "platform/files/process.h"
+
+std::uint8_t EnvironmentType = 0;
+std::uint8_t LongNameFlag = 0;
+
+namespace {
+
+constexpr std::uint64_t kTickNumerator = 65536ull * 1000000ull;  // microseconds x 1193180
+constexpr std::uint64_t kTimerHz = 1193180ull;
+
+std::vector<int> gWaitSources;
+std::vector<void (*)()> gBeforeWait;
+std::uint32_t gImmediateWakeTick = 0xFFFFFFFFu;
+bool gInBeforeWait = false;
+
+// Microseconds since local midnight.
+std::uint64_t MicrosOfDay() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t secs = ts.tv_sec;
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  std::uint64_t s = std::uint64_t(tm.tm_hour) * 3600 + std::uint64_t(tm.tm_min) * 60 +
+                    std::uint64_t(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+  return s * 1000000ull + std::uint64_t(ts.tv_nsec / 1000);
+}
+
+// Nanoseconds from the time of day `us` to the start of the next tick.
+long NanosToNextTick(std::uint64_t us) {
+  std::uint64_t tick = us * kTimerHz / kTickNumerator;
+  // First microsecond at or after the boundary of tick + 1.
+  std::uint64_t boundary = ((tick + 1) * kTickNumerator + kTimerHz - 1) / kTimerHz;
+  std::uint64_t wait = boundary > us ? boundary - us : 1;
+  return long(wait * 1000);
+}
+
+void SleepNanos(long ns) {
+  timespec ts{ns / 1000000000L, ns % 1000000000L};
+  ppoll(nullptr, 0, &ts, nullptr);
+}
+
+void RunBeforeWait() {
+  if (gInBeforeWait) return;  // a routine that waits itself does not recurse
+  gInBeforeWait = true;
+  // A copy: a routine may add or remove routines.
+  std::vector<void (*)()> routines = gBeforeWait;
+  for (auto fn : routines) fn();
+  gInBeforeWait = false;
+}
+
+}  // namespace
+
+std::uint32_t TicksAtTimeOfDay(std::uint64_t microsSinceMidnight) {
+  return std::uint32_t((microsSinceMidnight * kTimerHz / kTickNumerator) % kTicksPerDay);
+}
+
+std::uint32_t Ticks() { return TicksAtTimeOfDay(MicrosOfDay()); }
+
+std::uint32_t TicksElapsed(std::uint32_t start, std::uint32_t now) {
+  std::int64_t d = std::int64_t(now) - std::int64_t(start);
+  if (d < 0) d += kTicksPerDay;
+  return std::uint32_t(d);
+}
+
+std::uint32_t TicksSince(std::uint32_t start) { return TicksElapsed(start, Ticks()); }
+
+void DelayTicks(std::uint16_t n) {
+  if (n == 0) return;
+  std::uint32_t start = Ticks();
+  while (TicksSince(start) < n) ReleaseTimeSlice();
+}
+
+void ReleaseTimeSlice() {
+  CheckTermination();
+  RunBeforeWait();
+
+  std::vector<pollfd> fds;
+  fds.reserve(gWaitSources.size());
+  for (int fd : gWaitSources) fds.push_back(pollfd{fd, POLLIN, 0});
+
+  std::uint64_t now = MicrosOfDay();
+  long toTick = NanosToNextTick(now);
+  if (!fds.empty()) {
+    timespec zero{0, 0};
+    if (ppoll(fds.data(), nfds_t(fds.size()), &zero, nullptr) > 0) {
+      std::uint32_t tick = TicksAtTimeOfDay(now);
+      if (tick != gImmediateWakeTick) {
+        gImmediateWakeTick = tick;
+        return;  // input waiting: let the caller read it
+      }
+      SleepNanos(toTick);  // still readable in the same tick: nobody reads it
+      CheckTermination();
+      return;
+    }
+  }
+  timespec ts{toTick / 1000000000L, toTick % 1000000000L};
+  ppoll(fds.empty() ? nullptr : fds.data(), nfds_t(fds.size()), &ts, nullptr);
+  CheckTermination();
+}
+
+std::uint8_t DetectEnvironment() {
+  EnvironmentType = 0;
+  return EnvironmentType;
+}
+
+void AddWaitSource(int fd) {
+  if (fd >= 0 && std::find(gWaitSources.begin(), gWaitSources.end(), fd) == gWaitSources.end())
+    gWaitSources.push_back(fd);
+}
+
+void RemoveWaitSource(int fd) {
+  gWaitSources.erase(std::remove(gWaitSources.begin(), gWaitSources.end(), fd), gWaitSources.end());
+}
+
+void AddBeforeWait(void (*fn)()) {
+  if (fn && std::find(gBeforeWait.begin(), gBeforeWait.end(), fn) == gBeforeWait.end())
+    gBeforeWait.push_back(fn);
+}
+
+void RemoveBeforeWait(void (*fn)()) {
+  gBeforeWait.erase(std::remove(gBeforeWait.begin(), gBeforeWait.end(), fn), gBeforeWait.end());
+}

@@ -1,0 +1,79 @@
+#include "platform/files/clock.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Clock, TicksOfTimeOfDay) {
+  struct {
+    std::uint64_t micros;
+    std::uint32_t ticks;
+  } cases[] = {
+      {0, 0},
+      {54925, 0},  // a tick is 54925.4 microseconds
+      {54926, 1},
+      {1000000, 18},
+      {3600ull * 1000000, 65543},
+      {86399978000ull, 1573039},          // the last tick of the day
+      {86400ull * 1000000 - 1, 0},        // the count wraps just before midnight
+  };
+  for (const auto& c : cases) EXPECT_EQ(TicksAtTimeOfDay(c.micros), c.ticks) << c.micros;
+  EXPECT_LT(Ticks(), kTicksPerDay);
+}
+
+TEST(Clock, ElapsedAcrossMidnight) {
+  EXPECT_EQ(TicksElapsed(100, 150), 50u);
+  EXPECT_EQ(TicksElapsed(kTicksPerDay - 5, 3), 8u);
+  EXPECT_EQ(TicksElapsed(kTicksPerDay - 1, 0), 1u);
+  EXPECT_EQ(TicksElapsed(7, 7), 0u);
+  std::uint32_t start = Ticks();
+  EXPECT_LT(TicksSince(start), 5u);
+}
+
+int gBeforeWaitCalls = 0;
+void CountBeforeWait() { ++gBeforeWaitCalls; }
+
+TEST(Clock, DelayRunsBeforeWaitRoutinesButNotForZero) {
+  AddBeforeWait(CountBeforeWait);
+  gBeforeWaitCalls = 0;
+  DelayTicks(0);
+  EXPECT_EQ(gBeforeWaitCalls, 0);
+  std::uint32_t start = Ticks();
+  DelayTicks(2);
+  EXPECT_GE(TicksSince(start), 2u);
+  EXPECT_GE(gBeforeWaitCalls, 1);
+  RemoveBeforeWait(CountBeforeWait);
+  gBeforeWaitCalls = 0;
+  ReleaseTimeSlice();
+  EXPECT_EQ(gBeforeWaitCalls, 0);
+}
+
+// A source that stays readable because nobody reads it must not turn the
+// waits into a busy loop: at most two wake-ups per tick.
+TEST(Clock, UnreadInputDoesNotSpin) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  AddWaitSource(fds[0]);
+  AddWaitSource(fds[0]);  // once is enough
+  const std::uint32_t ticks = 4;
+  std::uint32_t start = Ticks();
+  int calls = 0;
+  while (TicksSince(start) < ticks) {
+    ReleaseTimeSlice();
+    ++calls;
+  }
+  EXPECT_LE(calls, int(2 * (ticks + 1)));
+  RemoveWaitSource(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(Clock, EnvironmentIsPlain) {
+  EXPECT_EQ(DetectEnvironment(), 0);
+  EXPECT_EQ(EnvironmentType, 0);
+  EXPECT_EQ(LongNameFlag, 0);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "platform/files/process.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/files/clock.h"
+
+namespace {
+
+struct ChildResult {
+  int status = -1;  // exit code, or 128 + signal
+  std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+  std::string s;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, std::size_t(n));
+  return s;
+}
+
+// Runs body in a child process with its standard output and error captured.
+// `ready` is called in the parent once the child wrote a byte to fd 3.
+template <typename Body, typename Ready>
+ChildResult RunChild(Body body, Ready ready) {
+  int out[2], err[2], sync[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  EXPECT_EQ(pipe(sync), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    dup2(sync[1], 3);
+    close(out[0]);
+    close(err[0]);
+    close(sync[0]);
+    body();
+    _exit(99);
+  }
+  close(out[1]);
+  close(err[1]);
+  close(sync[1]);
+  char c;
+  if (read(sync[0], &c, 1) == 1) ready(pid);
+  close(sync[0]);
+  ChildResult r;
+  r.out = ReadAll(out[0]);
+  r.err = ReadAll(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+template <typename Body>
+ChildResult RunChild(Body body) {
+  return RunChild(body, [](pid_t) {});
+}
+
+void Say(const char* s) { (void)!write(1, s, std::char_traits<char>::length(s)); }
+void ProcA() { Say("A"); }
+void ProcB() { Say("B"); }
+void ProcC() { Say("C"); }
+void ProcHaltsAgain() {
+  Say("H");
+  Halt(7);
+}
+
+TEST(ExitChain, LaterRegistrationsRunFirstAndOnce) {
+  ChildResult r = RunChild([] {
+    AddExitProc(ProcA);
+    AddExitProc(ProcB);
+    AddExitProc(ProcC);
+    AddExitProc(ProcA);  // already there: still runs once
+    RemoveExitProc(ProcB);
+    if (!ExitProcRegistered(ProcC) || ExitProcRegistered(ProcB)) _exit(98);
+    Halt(3);
+  });
+  EXPECT_EQ(r.out, "CA");
+  EXPECT_EQ(r.status, 3);
+}
+
+TEST(ExitChain, HaltFromExitWorkRunsTheRestOnce) {
+  ChildResult r = RunChild([] {
+    AddExitProc(ProcA);
+    AddExitProc(ProcHaltsAgain);
+    AddExitProc(ProcC);
+    Halt(3);
+  });
+  EXPECT_EQ(r.out, "CHA");
+  EXPECT_EQ(r.status, 7);
+}
+
+TEST(ExitChain, ReturnFromMainRunsTheChain) {
+  ChildResult r = RunChild([] {
+    PlatformInit();
+    AddExitProc(ProcA);
+    AddExitProc(ProcB);
+    std::exit(4);  // what a return from main does
+  });
+  EXPECT_EQ(r.out, "BA");
+  EXPECT_EQ(r.status, 4);
+}
+
+TEST(Signals, TerminationHaltsThroughTheChainAtTheNextWait) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    ChildResult r = RunChild(
+        [] {
+          PlatformInit();
+          AddExitProc(ProcA);
+          (void)!write(3, "r", 1);
+          for (;;) DelayTicks(1);
+        },
+        [sig](pid_t pid) { kill(pid, sig); });
+    EXPECT_EQ(r.out, "A") << sig;
+    EXPECT_EQ(r.status, 1) << sig;
+  }
+}
+
+TEST(Signals, HangupAndBrokenPipeDoNotKill) {
+  ChildResult r = RunChild([] {
+    PlatformInit();
+    raise(SIGHUP);
+    int p[2];
+    if (pipe(p) != 0) _exit(97);
+    close(p[0]);
+    bool epipe = write(p[1], "x", 1) < 0 && errno == EPIPE;
+    _exit(HangupSignalled && epipe && !TerminationSignalled ? 0 : 96);
+  });
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(FatalErrorReport, BlockCharacterByLocale) {
+  ChildResult plain = RunChild([] {
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C", 1);
+    AddExitProc(ProcA);
+    FatalError("Cannot open file");
+  });
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out, "\r\xFE Error: Cannot open file\nA");
+
+  ChildResult utf8 = RunChild([] {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    ProgramConsoleToStderr = true;
+    FatalError("x");
+  });
+  EXPECT_EQ(utf8.status, 1);
+  EXPECT_EQ(utf8.out, "");
+  EXPECT_EQ(utf8.err, "\r\xE2\x96\xA0 Error: x\n");
+}
+
+TEST(ProgramConsole, StdoutOrStderr) {
+  ChildResult r = RunChild([] {
+    WriteProgramConsole("one");
+    ProgramConsoleToStderr = true;
+    WriteProgramConsole("two");
+    _exit(0);
+  });
+  EXPECT_EQ(r.out, "one");
+  EXPECT_EQ(r.err, "two");
+}
+
+int gHookCalls = 0;
+void Hook() { ++gHookCalls; }
+
+TEST(Heap, BlocksAndHooks) {
+  void* p = nullptr;
+  ASSERT_TRUE(GetMemIfFree(p, 64600));
+  ASSERT_NE(p, nullptr);
+  static_cast<char*>(p)[64599] = 1;
+  FreeAndNil(p, 64600);
+  EXPECT_EQ(p, nullptr);
+
+  void (*slot)() = nullptr;
+  CallHook(slot);
+  slot = Hook;
+  CallHook(slot);
+  EXPECT_EQ(gHookCalls, 1);
+}
+
+}  // namespace
