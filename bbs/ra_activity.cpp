@@ -41,7 +41,7 @@ void SetActivity(std::string_view text) {
   if (dash != std::string::npos) {
     ActivityPrefix = line.substr(0, dash < kPrefixMax ? dash : kPrefixMax);
   } else if (!ActivityPrefix.empty()) {
-    line = ActivityPrefix + " - " + line;
+    line = ActivityPrefix.substr(0, kPrefixMax) + " - " + line;
     if (line.size() > kMaxText) line.resize(kMaxText);
   }
   line += "\r\n";

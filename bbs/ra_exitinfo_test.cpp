@@ -44,7 +44,9 @@ TEST_F(ExitInfoTest, SaveChangesOnlyTheFieldsTheDoorOwns) {
   for (const Owned& o : owned)
     for (std::size_t k = 0; k < o.Width; ++k) isOwned[o.Offset + k] = true;
   for (std::size_t b = 0; b < kExitInfoSize; ++b)
-    if (!isOwned[b]) ASSERT_EQ(out[b], bytes[b]) << "byte " << b << " changed";
+    if (!isOwned[b]) {
+      ASSERT_EQ(out[b], bytes[b]) << "byte " << b << " changed";
+    }
 
   EXPECT_EQ(LongAt(out, F::Flags), 0x12345678u);
   EXPECT_EQ(WordAt(out, F::SecurityLevel), 100);
@@ -242,6 +244,23 @@ TEST_F(ExitInfoTest, FileInAnotherLetterCaseIsFoundAndWrittenBackInPlace) {
   SaveExitInfo();
   EXPECT_FALSE(std::filesystem::exists(NodeFile("EXITINFO.BBS")));
   EXPECT_EQ(Read(NodeFile("exitinfo.bbs"))[F::Flags], 77);
+}
+
+// The node directory turned into a plain file after the load: the save cannot
+// create anything there and fails silently.
+TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryIsSilent) {
+  WriteBbs();
+  WriteCaller();
+  ASSERT_TRUE(LoadExitInfo());
+  std::filesystem::path moved = Root / "moved";
+  std::filesystem::rename(NodeDir, moved);
+  ASSERT_TRUE(WriteFixtureFile(NodeDir.string(), {'x'}));
+  Session.UserFlags = 99;
+  SaveExitInfo();
+  EXPECT_EQ(Read(NodeDir.string()), std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(Read((moved / "EXITINFO.BBS").string()), EncodeExitInfo(Caller()));
+  std::filesystem::remove(NodeDir);
+  std::filesystem::rename(moved, NodeDir);
 }
 
 TEST_F(ExitInfoTest, UnwritableFileIsLeftAsItWas) {

@@ -10,7 +10,7 @@ namespace F = ExitInfoField;
 
 using RaStartTest = RaTest;
 
-TEST(RaInitTest, RaDirectoryGetsASeparatorAndIsCutTo64) {
+TEST(RaInitTest, RaDirectoryGetsASeparator) {
   struct Case {
     const char* env;
     std::string expect;
@@ -20,15 +20,15 @@ TEST(RaInitTest, RaDirectoryGetsASeparatorAndIsCutTo64) {
       {"C:\\BBS\\", "C:\\BBS\\"},
       {"/srv/bbs/", "/srv/bbs/"},
       {"", ""},
+      // Longer than DOS's 64 characters: kept whole, or it would name another directory.
       {"/a-very-long-directory-name-that-keeps-going-and-going-past-the-limit-of-sixty-four",
-       "/a-very-long-directory-name-that-keeps-going-and-going-past-the"},
+       "/a-very-long-directory-name-that-keeps-going-and-going-past-the-limit-of-sixty-four/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     setenv("RA", c.env, 1);
     RaInit();
     EXPECT_EQ(RaDir, c.expect);
-    EXPECT_LE(RaDir.size(), 64u);
   }
 }
 
@@ -37,7 +37,9 @@ TEST_F(RaStartTest, ConfigMissingOrShortFails) {
   for (std::size_t size : {std::size_t(0), kConfigRaSize - 1}) {
     SCOPED_TRACE(size);
     std::filesystem::remove(BbsFile("CONFIG.RA"));
-    if (size) ASSERT_TRUE(WriteFixtureFile(BbsFile("CONFIG.RA"), std::vector<std::uint8_t>(size, 0)));
+    if (size) {
+      ASSERT_TRUE(WriteFixtureFile(BbsFile("CONFIG.RA"), std::vector<std::uint8_t>(size, 0)));
+    }
     EXPECT_FALSE(RaStart());
     EXPECT_EQ(RaStartError(), RaDir + "CONFIG.RA Not Found!");
     EXPECT_EQ(Read(NodeFile("EXITINFO.BBS")), EncodeExitInfo(Caller()));  // not touched
@@ -106,7 +108,9 @@ TEST_F(RaStartTest, ExitAfterLostCarrierRestoresActivityAndWritesDropFile) {
     WriteCaller();
     const std::string activity = BbsFile("USERDOES.1");
     std::filesystem::remove(activity);
-    if (hadActivity) ASSERT_TRUE(WriteFixtureFile(activity, {'B', 'r', 'o', 'w', 's', 'i', 'n', 'g', '\r', '\n'}));
+    if (hadActivity) {
+      ASSERT_TRUE(WriteFixtureFile(activity, {'B', 'r', 'o', 'w', 's', 'i', 'n', 'g', '\r', '\n'}));
+    }
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -141,6 +145,26 @@ TEST_F(RaStartTest, ExitAfterLostCarrierRestoresActivityAndWritesDropFile) {
     EXPECT_EQ(WordAt(out, F::Elapsed), 27);  // 60 - 33
     EXPECT_EQ(StringAt(out, F::WriteTime).size(), 5u);
   }
+}
+
+// The demo BBS that ra_fixture writes starts the door.
+TEST_F(RaStartTest, DemoCallerFilesStartTheDoor) {
+  DemoCaller d;
+  d.RaDir = Bbs.string();
+  d.ExitInfoDir = NodeDir.string();
+  d.Speed = 2400;
+  d.Node = 2;
+  ASSERT_EQ(WriteDemoCaller(d), "");
+  Session.NodeNumber = 2;
+  ASSERT_TRUE(RaStart());
+  EXPECT_EQ(Session.UserName.view(), "Demo Caller");
+  EXPECT_EQ(Session.SecurityLevel, 100);
+  EXPECT_EQ(Session.MinutesLeft, 60);
+  EXPECT_EQ(Session.ConnectSpeed, 2400);
+  EXPECT_EQ(ImageWord(ExitInfoImage.data(), F::ByteLimit), 240);
+  NodeStatusRecord r;
+  ASSERT_TRUE(ReadNodeStatus(2, r));
+  EXPECT_EQ(r.Name(), "Demo Caller");
 }
 
 TEST_F(RaStartTest, MultiChatSavesRunsAndReloads) {

@@ -98,7 +98,7 @@ struct NodeStatusRecord {
 };
 
 // --- state ---
-extern std::string RaDir;            // "RA" setting with a trailing "/", at most 64; empty when unset
+extern std::string RaDir;            // "RA" setting with a trailing "/"; empty when unset
 extern std::string SemaphoreDir;     // from CONFIG.RA 3027, else RaDir (set by RaStart)
 extern bool RaHandle;                // RAHANDLE set and non-empty: the handle is the caller's name
 extern std::string ActivityPrefix;   // at most 20

@@ -31,6 +31,13 @@ void TakeHomeDirWhenEmpty(PStr<N>& dir) {
 // file the cursor only moves on while it is above the last row.
 void EndLine(bool fileEnded) {
   Write("");  // settles a code held over at the end of the line
+  // Write may keep a code open over an empty text; the line has ended, so
+  // the "@" interpreter settles it here (it writes such a code as it stands).
+  CodeWorkArea& c = Session.Code;
+  if (c.PendingCode == 2 && !c.CodeBuffer.empty() && c.CodeBuffer[0] == '@') {
+    AtCodeInterpreter();
+    c.PendingCode = 0;
+  }
   if (!fileEnded) {
     NewLine();
     CheckPage();

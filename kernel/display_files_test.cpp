@@ -88,12 +88,14 @@ TEST_F(DisplayFileTest, CodesStraddlingTheEndOfA255CharacterPiece) {
 }
 
 TEST_F(DisplayFileTest, CodesCutByTheEndOfALineAreShownAsWritten) {
-  std::string path = Put("CUT.ANS", "abc @USER\r\nprice 5@\r\n@\"quote\r\nnext\r\n");
+  // The last line is the one-column quoted "@" of a screen snapshot.
+  std::string path = Put("CUT.ANS", "abc @USER\r\nprice 5@\r\n@\"quote\r\nnext\r\nq@\"@ \":1@q\r\n");
   ShowFile(path, 0);
   EXPECT_EQ(ScreenText(1, 1, 10), "abc @USER ");
   EXPECT_EQ(ScreenText(1, 2, 9), "price 5@ ");
   EXPECT_EQ(ScreenText(1, 3, 8), "@\"quote ");
-  EXPECT_EQ(ScreenText(1, 4, 4), "next");
+  EXPECT_EQ(ScreenText(1, 4, 5), "next ");
+  EXPECT_EQ(ScreenText(1, 5, 4), "q@q ");
 }
 
 TEST_F(DisplayFileTest, BadInputNeverLosesWhatFollows) {

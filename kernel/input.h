@@ -18,3 +18,7 @@ void MorePrompt();
 void PressEnterPrompt();
 // Empties the pushed-back ring (session start, tests).
 void ClearPushedBackKeys();
+// While held, KeyPressed does its housekeeping but reports no key, so keys
+// typed meanwhile stay queued (a screen snapshot being shown again would
+// otherwise read and drop them). Answers the previous setting.
+bool HoldKeys(bool held);

@@ -37,6 +37,8 @@ std::uint8_t TakePushedBackKey() {
   return ch;
 }
 
+bool KeysHeld = false;
+
 // Where the last raw character came from; the escape decoder reads the rest
 // of a sequence from the same side.
 bool RawFromRemote = false;
@@ -90,6 +92,12 @@ void ClearPushedBackKeys() {
   RingRead = 0;
 }
 
+bool HoldKeys(bool held) {
+  const bool previous = KeysHeld;
+  KeysHeld = held;
+  return previous;
+}
+
 // --- key check and key read --------------------------------------------------
 
 bool KeyPressed() {
@@ -102,7 +110,9 @@ bool KeyPressed() {
   Session.KeyWaiting = 1;
 
   bool ready = false;
-  if (!RingEmpty()) {
+  if (KeysHeld) {
+    // nothing is taken now
+  } else if (!RingEmpty()) {
     ready = true;
     Session.LastKeyRemote = 0;
   } else if ((Session.InputSources & 1) && LocalKeyPressed()) {

@@ -30,6 +30,18 @@ bool InCharacterClass(std::uint8_t ch, std::uint8_t mode) {
 std::uint8_t UpperCaseChar(std::uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 32 : ch; }
 bool IsLetter(std::uint8_t ch) { return ch >= 'A' && ch <= 'Z'; }
 
+// Typed text is shown character for character, so that every character
+// takes the column the editor counts for it: no code in it acts, and a byte
+// that would act on a terminal shows as "?".
+std::string AsTyped(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  return shown;
+}
+
 // Shows the field from position p on. A full drawing also puts fill
 // characters where a longer text was drawn before.
 void DrawField(LineField& f, unsigned p, bool full) {
@@ -40,8 +52,7 @@ void DrawField(LineField& f, unsigned p, bool full) {
   if (Session.MaskChar) {
     WritePlain(std::string(shown.size(), static_cast<char>(Session.MaskChar)));
   } else {
-    // Typed text: shown as typed, no code in it acts.
-    WriteCallerText(shown, false);
+    WritePlain(AsTyped(shown));
   }
   if (full) {
     SetColour(f.fillColour);

@@ -106,4 +106,7 @@ void WriteFormatted(const PositionRecord& record, std::string_view text) {
   Session.Code = saved;
 }
 
-void WriteMacroValue(std::string_view text) { WriteColoured(text); }
+// Values are written like callers' texts: their colour codes act (the
+// formatting's own fill and restore codes among them), while a control byte
+// in a name or an activity text is shown, not sent to act on a terminal.
+void WriteMacroValue(std::string_view text) { WriteCallerText(text, true); }

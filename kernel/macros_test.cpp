@@ -6,6 +6,7 @@
 
 #include "kernel/macro_format.h"
 #include "kernel/macro_test_fixture.h"
+#include "platform/files/env.h"
 
 namespace {
 
@@ -50,12 +51,23 @@ TEST_F(MacroTest, ExpandTextReplacesValuesAndDropsActions) {
       {"@\"@USER@\":3U@", "BOB"},             // a quoted text is expanded itself
       {"@DOORVER@", "v0.10 [Dos]"},
       {"@COMPDEF@", "0"},
+      {"@COMPDATE@", "00-00-80"},             // build stamp 0: day 0 of 1980
+      {"@COMPTIME@", "00:00:00"},
+      {"@VERSION@@TITLE@@COPYRIGHT@|", "|"},  // the application texts are empty
   };
   for (const ExpandCase& c : cases) EXPECT_EQ(ExpandText(c.text), c.expected) << c.text;
   EXPECT_EQ(Session.CurrentColour, 7);
   EXPECT_EQ(Session.MoreMode, 0);  // PON did not act
   EXPECT_EQ(Session.CursorX, 1);
   EXPECT_EQ(Sent, "");             // BEEP and GOTO sent nothing
+}
+
+TEST_F(MacroTest, DateAndTime) {
+  EXPECT_EQ(ExpandText("@DATE@"), DateText());
+  EXPECT_EQ(ExpandText("@SYSDATE@"), DateText());
+  std::string time = ExpandText("@TIME@");
+  ASSERT_EQ(time.size(), 5u);
+  EXPECT_EQ(time[2], ':');
 }
 
 TEST_F(MacroTest, FormattingOptions) {
@@ -253,11 +265,62 @@ TEST_F(MacroTest, WriteFormattedFillsARecordedField) {
   EXPECT_EQ(ScreenText(1, 10, 7), "       ");
 }
 
-TEST_F(MacroTest, CallerTextsDoNotRunMacros) {
+TEST_F(MacroTest, CallerTextsInValuesDoNotAct) {
   Session.UserName = "@CLS@@X4F";
   GotoXY(1, 5);
   Write("@USER@|");
   EXPECT_EQ(ScreenText(1, 5, 6), "@CLS@|");  // the name's own macro is text; its colour code acts
+  EXPECT_EQ(ScreenAttr(6, 5), 0x4F);
+
+  Session.UserName = "A\x1b[2JB\x0c";
+  Sent.clear();
+  Write("@USER:8@");
+  EXPECT_EQ(Sent.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Sent.find('\x0c'), std::string::npos);
+  EXPECT_EQ(Session.CursorY, 5);  // nothing cleared the screen or moved the cursor away
+}
+
+}  // namespace
+
+namespace {
+
+// Texts made of the characters that steer the interpreter.
+std::string RandomCodeText(unsigned& seed) {
+  static const char kAlphabet[] = "@@@@X\"\":,%?0123456789ABCDEFKLNRU USERNODE\x1b";
+  seed = seed * 1103515245u + 12345u;
+  std::size_t length = (seed >> 16) % 120;
+  std::string s;
+  for (std::size_t i = 0; i < length; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    s += kAlphabet[(seed >> 16) % (sizeof kAlphabet - 1)];
+  }
+  return s;
+}
+
+TEST_F(MacroTest, RandomCodeTextsStayWithinBounds) {
+  unsigned seed = 2024;
+  for (int i = 0; i < 1500; ++i) {
+    std::string text = RandomCodeText(seed);
+    std::string expanded = ExpandText(text);
+    ASSERT_LE(expanded.size(), 255u) << text;
+    if (text.find('@') == std::string::npos) ASSERT_EQ(expanded, text);
+  }
+  // Written, also inside a display file, with only value macros registered
+  // (no action may wait for a key here).
+  ClearMacroRegistry();
+  RegisterMacros(31, [](std::uint16_t) { Session.Code.MacroText = "Bob"; }, "USER,NODE");
+  for (int i = 0; i < 1500; ++i) {
+    Session.InDisplayFile = static_cast<std::uint8_t>(i & 1);
+    Write(RandomCodeText(seed));
+    if (i % 7 == 0) Write("");
+    ASSERT_GE(Session.CursorX, 1);
+    ASSERT_LE(Session.CursorX, 80);
+    ASSERT_LE(Session.CursorY, Session.ScreenRows);
+  }
+  Session.InDisplayFile = 0;
+  GotoXYColour(1, 1, 7);
+  Write("still here");
+  EXPECT_EQ(ScreenText(1, 1, 10), "still here");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void SelectSysopTerminal() {
 
   ReleaseSysopTerminal();
   if (want == SysopSide::StandardStreams) {
-    if (SysopTerminalOpen(STDIN_FILENO)) gSysopSide = want;
+    if (SysopTerminalOpenPair(STDIN_FILENO, STDOUT_FILENO)) gSysopSide = want;
   } else if (want == SysopSide::ControllingTerminal) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;

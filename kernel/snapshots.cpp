@@ -31,6 +31,8 @@
 //     (a character in column 80 of the last row would scroll) and afterwards
 //     puts back the cursor, colour and paging state of the interrupted output
 //     (the display-file reader moves the cursor on after the last line).
+//   - Keys typed while the file is shown stay queued for the next read (the
+//     display-file reader would read and drop them).
 //   - "@" in a cell is written as a quoted one-character field, and control
 //     characters (which the engine or the text-file reader would act on) as
 //     blanks, so text on the screen never runs as a code when it is replayed.
@@ -44,6 +46,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
@@ -244,7 +247,9 @@ void RestoreScreen() {
 
   const std::uint8_t scrollAtBottom = Session.ScrollLocalAtBottom;
   Session.ScrollLocalAtBottom = 0;
+  const bool held = HoldKeys(true);
   ShowFile(path, 0);
+  HoldKeys(held);
   Session.ScrollLocalAtBottom = scrollAtBottom;
 
   Session.MoreMode = state.moreMode;

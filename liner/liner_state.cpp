@@ -7,5 +7,8 @@ std::uint8_t LastKey = 0;
 bool ShowingTexts = true;
 bool ShowingPicture = false;
 std::string RaDirectory;
+std::string LinerDirectory;
 
-std::string LinerFilePath(std::string_view name) { return ProgramDir() + std::string(name); }
+std::string LinerFilePath(std::string_view name) {
+  return (LinerDirectory.empty() ? ProgramDir() : AddBackslash(LinerDirectory)) + std::string(name);
+}

@@ -20,7 +20,10 @@ extern bool ShowingPicture;
 // The "RA" setting, at most 64 characters, ending in the path separator.
 extern std::string RaDirectory;
 
-// A file of the door: the program directory followed by `name`.
+// Where the door's files are: empty means the program directory (the door
+// itself never sets it; tests and probes point it at a directory of their own).
+extern std::string LinerDirectory;
+// A file of the door: its directory followed by `name`.
 std::string LinerFilePath(std::string_view name);
 
 // Activity texts published for the BBS's who's-online lists.

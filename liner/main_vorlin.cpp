@@ -1,2 +1,14 @@
 // The door program vorlin: the units start in their order, then the liner runs.
-int main(int argc, char** argv) { return 0; }
+#include "bbs/ra_unit.h"
+#include "kernel/session.h"
+#include "kernel/sort.h"
+#include "liner/startup.h"
+#include "platform/files/process.h"
+
+int main(int argc, char** argv) {
+  PlatformInit();
+  KernelInit();
+  SetSortCompare(StringGreater);
+  RaInit();
+  RunVorlin(argc, argv);
+}

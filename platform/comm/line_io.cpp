@@ -31,7 +31,7 @@ void FlushAllLines() {
 void ExitWork() {
   for (CallerLine* l : gLines) {
     if (!l || !l->Attached) continue;
-    if (LineUp(*l)) LineFlush(*l);
+    if (l->OutEnd > l->OutStart && LineUp(*l)) LineFlush(*l);
     LineRestoreTerminal(*l);
   }
 }
@@ -161,7 +161,7 @@ void MakeRaw(termios& t, bool modemControl) {
 void LineAttach(CallerLine& line, int inFd, int outFd, bool telnet) {
   struct stat st{};
   bool known = fstat(inFd, &st) == 0;
-  if (line.Attached && !line.Open && line.InFd == inFd && line.OutFd == outFd && known &&
+  if (line.Attached && line.InFd == inFd && line.OutFd == outFd && known &&
       line.InDev == static_cast<std::uint64_t>(st.st_dev) && line.InIno == static_cast<std::uint64_t>(st.st_ino) &&
       line.Telnet == telnet) {
     line.Open = true;  // the same line again: keep its state

@@ -78,8 +78,8 @@ std::uint8_t AltScan(std::uint8_t c) {
   static constexpr const char* kRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
   static constexpr std::uint8_t kRowStart[] = {0x10, 0x1E, 0x2B};
   if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
-  for (int r = 0; r < 3; ++r) {
-    if (const char* at = std::strchr(kRows[r], c); at && c) return static_cast<std::uint8_t>(kRowStart[r] + (at - kRows[r]));
+  for (int r = 0; c != 0 && r < 3; ++r) {
+    if (const char* at = std::strchr(kRows[r], c)) return static_cast<std::uint8_t>(kRowStart[r] + (at - kRows[r]));
   }
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + c - '1');
   switch (c) {

@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -231,10 +230,8 @@ void CheckSize() {
 
 void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(ch, scan); }
 
-bool SameTerminal(int a, int b) {
-  struct stat sa {}, sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev && sa.st_ino == sb.st_ino;
-}
+// fd is the process's controlling terminal (what /dev/tty opens).
+bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
 
 }  // namespace
 
@@ -267,10 +264,11 @@ bool SysopTerminalOpen(int fd) { return SysopTerminalOpenPair(fd, fd); }
 
 bool SysopTerminalOpenFor(bool callerOnStdio) {
   if (!callerOnStdio) return ::isatty(0) && ::isatty(1) && SysopTerminalOpenPair(0, 1);
+  // The caller's line may itself be the controlling terminal: never take it.
+  if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  // The caller's line may itself be the controlling terminal: never take it.
-  if (SameTerminal(fd, 0) || SameTerminal(fd, 1) || !SysopTerminalOpen(fd)) {
+  if (!SysopTerminalOpen(fd)) {
     ::close(fd);
     return false;
   }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
+
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -258,6 +261,58 @@ TEST_F(SysopTerminalTest, BellAndHangUp) {
   EXPECT_FALSE(SysopTerminalActive());
   LocalWriteAt(1, 1, "after", 0x07);
   SysopTerminalRefresh();  // nothing to send to, and no failure
+}
+
+// Runs body in a child process that leads a new session whose controlling
+// terminal is a fresh pseudo-terminal; answers the child's exit code.
+int InNewSession(int (*body)(const char* ttyName)) {
+  int master, slave;
+  char name[256];
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    close(slave);
+    setsid();
+    int ctty = open(name, O_RDWR);  // the first terminal a session leader opens becomes its own
+    if (ctty < 0) _exit(100);
+    _exit(body(name) ? 1 : 0);
+  }
+  close(slave);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SysopTerminal, FindsTheSysopsTerminalButNeverTheCallersLine) {
+  // Local session on a terminal: standard input and output are the sysop's.
+  EXPECT_EQ(InNewSession([](const char* tty) {
+              int fd = open(tty, O_RDWR);
+              dup2(fd, 0);
+              dup2(fd, 1);
+              return SysopTerminalOpenFor(false) ? 0 : 1;
+            }),
+            0);
+  // The caller is on standard input/output, and that is the controlling
+  // terminal: there is no sysop's terminal to take.
+  EXPECT_EQ(InNewSession([](const char* tty) {
+              int fd = open(tty, O_RDWR);
+              dup2(fd, 0);
+              dup2(fd, 1);
+              return SysopTerminalOpenFor(true) ? 1 : 0;
+            }),
+            0);
+  // The caller is on pipes (a BBS's socket, say) and the sysop has /dev/tty.
+  EXPECT_EQ(InNewSession([](const char*) {
+              int p[2];
+              if (pipe(p) != 0) return 1;
+              dup2(p[0], 0);
+              dup2(p[1], 1);
+              if (SysopTerminalOpenFor(false)) return 1;  // pipes are no terminal
+              return SysopTerminalOpenFor(true) && SysopTerminalActive() ? 0 : 1;
+            }),
+            0);
 }
 
 TEST(SysopTerminal, WithoutTerminalTheScreenIsMemoryOnly) {

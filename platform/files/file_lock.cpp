@@ -129,7 +129,7 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   std::string temp = host + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".TMP";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    LastFileError = DosErrorOf(errno);
+    LastFileError = errno == ENOENT ? 3 : DosErrorOf(errno);  // only the directory can be missing
     return false;
   }
   // The new file keeps the old one's permissions.

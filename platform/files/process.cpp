@@ -39,8 +39,9 @@ bool ProgramConsoleToStderr = false;
 namespace {
 
 std::vector<ExitProc>& Chain() {
-  static std::vector<ExitProc> chain;  // survives static destruction order
-  return chain;
+  // Never destroyed: the atexit handler may run after static destructors.
+  static auto* chain = new std::vector<ExitProc>;
+  return *chain;
 }
 
 bool gHalting = false;

@@ -26,8 +26,10 @@ std::string ReadAll(int fd) {
   return s;
 }
 
+int gSyncFd = -1;  // in the child: write a byte here to call `ready`
+
 // Runs body in a child process with its standard output and error captured.
-// `ready` is called in the parent once the child wrote a byte to fd 3.
+// `ready` is called in the parent once the child wrote a byte to gSyncFd.
 template <typename Body, typename Ready>
 ChildResult RunChild(Body body, Ready ready) {
   int out[2], err[2], sync[2];
@@ -36,12 +38,12 @@ ChildResult RunChild(Body body, Ready ready) {
   EXPECT_EQ(pipe(sync), 0);
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    dup2(sync[1], 3);
     close(out[0]);
     close(err[0]);
     close(sync[0]);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    gSyncFd = sync[1];
     body();
     _exit(99);
   }
@@ -118,7 +120,7 @@ TEST(Signals, TerminationHaltsThroughTheChainAtTheNextWait) {
         [] {
           PlatformInit();
           AddExitProc(ProcA);
-          (void)!write(3, "r", 1);
+          (void)!write(gSyncFd, "r", 1);
           for (;;) DelayTicks(1);
         },
         [sig](pid_t pid) { kill(pid, sig); });

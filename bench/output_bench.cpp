@@ -1,0 +1,210 @@
+// Output engine figures: Write throughput (local screen plus an ANSI caller
+// on a discarding line) beside libvterm parsing the same stream, the bytes a
+// caller gets per byte of screen stream in ANSI and AVATAR mode, and the
+// number of write() calls for one full screen on a real descriptor.
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/output.h"
+#include "kernel/session.h"
+#include "platform/comm/comm_table.h"
+#include "platform/comm/line_io.h"
+#include "platform/console/cp437_glyphs.h"
+#include "platform/console/local_screen.h"
+
+namespace {
+
+std::size_t gDiscarded = 0;
+
+CommRoutines DiscardingLine() {
+  CommRoutines t = NoCommRoutines;
+  t.CarrierDetect = [] { return true; };
+  t.SendChar = [](std::uint8_t) { ++gDiscarded; };
+  t.SendString = [](std::string_view s) { gDiscarded += s.size(); };
+  t.ExchangeSetting = [](std::uint8_t v) { return v; };
+  return t;
+}
+
+struct Lcg {
+  std::uint32_t state = 12345;
+  unsigned Next(unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  }
+};
+
+// ANSI art as BBS screens have it: a clear, framed rows, colour changes every
+// few characters, shading and box drawing, cursor positioning, some rows that
+// run past column 80 and wrap.
+std::string ScreenStream(std::size_t atLeast) {
+  static const char kFg[] = "01234567";
+  static const unsigned char kArt[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xC4, 0xCD, 0xB3, 0xBA, 0xFE, 0xFA};
+  Lcg rnd;
+  std::string s;
+  while (s.size() < atLeast) {
+    s += "\x1b[0m\x1b[2J\x1b[1;1H";
+    s += "\x1b[1;36m\xc9" + std::string(78, char(0xCD)) + "\xbb\r\n";
+    for (int row = 2; row <= 23; ++row) {
+      int col = 1;
+      if (rnd.Next(4) == 0) {
+        int c = 1 + int(rnd.Next(20));
+        s += "\x1b[" + std::to_string(row) + ";" + std::to_string(c) + "H";
+        col = c;
+      }
+      int width = rnd.Next(6) == 0 ? 86 : 79;  // some rows wrap
+      while (col < width) {
+        int run = 2 + int(rnd.Next(6));
+        switch (rnd.Next(4)) {
+          case 0: s += "\x1b[1;3" + std::string(1, kFg[rnd.Next(8)]) + "m"; break;
+          case 1: s += "\x1b[0;3" + std::string(1, kFg[rnd.Next(8)]) + ";4" + kFg[rnd.Next(8)] + "m"; break;
+          case 2: s += "\x1b[3" + std::string(1, kFg[rnd.Next(8)]) + "m"; break;
+          default: break;
+        }
+        for (int i = 0; i < run && col < width; ++i, ++col) {
+          s += rnd.Next(3) ? char(kArt[rnd.Next(sizeof kArt)]) : char('a' + rnd.Next(26));
+        }
+        if (rnd.Next(10) == 0 && col < width - 4) {
+          s += "\x1b[2C";
+          col += 2;
+        }
+      }
+      if (width == 79) s += "\r\n";
+    }
+    s += "\x1b[24;1H\x1b[0;1;37m" + std::string(40, ' ') + "\x1b[K";
+  }
+  return s;
+}
+
+// The stream as a display file hands it to Write: pieces of at most 255.
+std::vector<std::string_view> Pieces(const std::string& s) {
+  std::vector<std::string_view> v;
+  for (std::size_t i = 0; i < s.size(); i += 255) v.push_back(std::string_view(s).substr(i, 255));
+  return v;
+}
+
+void StartSession(bool avatar, const CommRoutines& line) {
+  Session = DoorSession{};
+  Session.LocalMode = 0;
+  Session.OutputTargets = 3;
+  Session.AvatarMode = avatar;
+  InstallCommRoutines(line);
+  LocalFillScreen(' ', 7);
+  LocalGotoXY(1, 1);
+  ResetOutput();
+}
+
+double BestSeconds(int runs, const std::function<void()>& fn) {
+  double best = 1e9;
+  for (int r = 0; r < runs; ++r) {
+    auto t0 = std::chrono::steady_clock::now();
+    fn();
+    auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  return best;
+}
+
+std::string ToUtf8(const std::string& cp437) {
+  std::string out;
+  for (char c : cp437) {
+    std::uint8_t b = std::uint8_t(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      char buf[4];
+      out.append(buf, EncodeUtf8(Cp437ToUnicode(b), buf));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  const std::string stream = ScreenStream(200 * 1024);
+  const auto pieces = Pieces(stream);
+  const CommRoutines line = DiscardingLine();
+  const int runs = 9;
+  const double mb = double(stream.size()) / 1e6;
+
+  // Write: local screen and an ANSI caller.
+  double writeSec = BestSeconds(runs, [&] {
+    StartSession(false, line);
+    for (auto p : pieces) Write(p);
+  });
+  StartSession(false, line);
+  gDiscarded = 0;
+  for (auto p : pieces) Write(p);
+  std::size_t ansiBytes = gDiscarded;
+
+  StartSession(true, line);
+  gDiscarded = 0;
+  for (auto p : pieces) Write(p);
+  std::size_t avatarBytes = gDiscarded;
+  double avatarSec = BestSeconds(runs, [&] {
+    StartSession(true, line);
+    for (auto p : pieces) Write(p);
+  });
+
+  // libvterm on the same screens (as UTF-8, so it sees the same characters).
+  const std::string utf8 = ToUtf8(stream);
+  double vtermSec = BestSeconds(runs, [&] {
+    VTerm* vt = vterm_new(24, 80);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    for (std::size_t i = 0; i < utf8.size(); i += 255)
+      vterm_input_write(vt, utf8.data() + i, std::min<std::size_t>(255, utf8.size() - i));
+    vterm_free(vt);
+  });
+
+  // write() calls for one full screen through the descriptor driver.
+  std::size_t screenEnd = stream.find("\x1b[0m\x1b[2J", 10);
+  std::string oneScreen = stream.substr(0, screenEnd);
+  int sv[2];
+  socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+  std::size_t received = 0;
+  std::thread reader([&] {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(sv[1], buf, sizeof buf)) > 0) received += std::size_t(n);
+  });
+  StartSession(false, line);
+  Session.CommType = 2;
+  Session.ComPort = std::uint8_t(sv[0]);
+  OpenComm();
+  std::uint32_t before = LineWriteCalls;
+  for (auto p : Pieces(oneScreen)) Write(p);
+  Comm.FlushOutput();
+  std::uint32_t writes = LineWriteCalls - before;
+  std::size_t sentScreen = Comm.OutBufferUsed();
+  Comm.ClosePort();
+  InstallCommRoutines(NoCommRoutines);
+  shutdown(sv[0], SHUT_WR);
+  reader.join();
+  close(sv[0]);
+  close(sv[1]);
+  (void)sentScreen;
+
+  std::printf("stream: %zu bytes (%zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
+  std::printf("Write, local screen + ANSI caller:   %8.1f MB/s\n", mb / writeSec);
+  std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
+  std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);
+  std::printf("  (libvterm gets %zu bytes: the CP437 characters as UTF-8; per CP437 byte %.1f MB/s)\n",
+              utf8.size(), mb / vtermSec);
+  std::printf("bytes to an ANSI caller / stream:    %8.3f\n", double(ansiBytes) / double(stream.size()));
+  std::printf("bytes to an AVATAR caller / stream:  %8.3f\n", double(avatarBytes) / double(stream.size()));
+  std::printf("one full screen (%zu bytes in, %zu bytes out) through the descriptor driver: %u write() calls "
+              "(driver counter LineWriteCalls)\n",
+              oneScreen.size(), received, writes);
+  return 0;
+}

@@ -1,0 +1,72 @@
+// Test support for the output engine's tests: a caller's line that keeps
+// everything sent to it, and a fixture with a remote ANSI session on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/output.h"
+#include "platform/comm/comm_table.h"
+#include "platform/console/local_screen.h"
+
+inline std::string& SentBytes() {
+  static std::string sent;
+  return sent;
+}
+
+inline const CommRoutines& CaptureRoutines() {
+  static const CommRoutines table = [] {
+    CommRoutines t = NoCommRoutines;
+    t.CarrierDetect = [] { return true; };
+    t.SendChar = [](std::uint8_t ch) { SentBytes().push_back(char(ch)); };
+    t.SendString = [](std::string_view s) { SentBytes().append(s); };
+    t.ExchangeSetting = [](std::uint8_t v) { return v; };
+    t.OpenPort = [](std::uint8_t, std::uint32_t) { return true; };
+    return t;
+  }();
+  return table;
+}
+
+// The engine's own "@" interpreter, as it was before any macro language was
+// installed (taken at start-up, when nothing has replaced it yet).
+inline std::uint8_t (*const kPlainAtInterpreter)() = AtCodeInterpreter;
+
+// A remote ANSI session on the capturing line, screen blank, cursor at 1,1.
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedAt_ = AtCodeInterpreter;
+    AtCodeInterpreter = kPlainAtInterpreter;
+    Session = DoorSession{};
+    Hooks = EventHooks{};
+    Session.LocalMode = 0;
+    Session.OutputTargets = 3;
+    InstallCommRoutines(CaptureRoutines());
+    LocalFillScreen(' ', 7);
+    LocalGotoXY(1, 1);
+    Session.CursorX = 1;
+    Session.CursorY = 1;
+    Session.CurrentColour = 7;
+    SentBytes().clear();
+  }
+  void TearDown() override {
+    AtCodeInterpreter = savedAt_;
+    InstallCommRoutines(NoCommRoutines);
+    Session = DoorSession{};
+    Hooks = EventHooks{};
+  }
+  static std::string Sent() { return SentBytes(); }
+  static void ClearSent() { SentBytes().clear(); }
+  static std::uint8_t CharAt(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2]; }
+  static std::uint8_t AttrAt(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+  static std::string RowText(int row, int from = 1, int to = 80) {
+    std::string s;
+    for (int c = from; c <= to; ++c) s.push_back(char(CharAt(c, row)));
+    return s;
+  }
+
+ private:
+  std::uint8_t (*savedAt_)() = nullptr;
+};

@@ -1,0 +1,48 @@
+#include "liner/command_line.h"
+
+#include "kernel/output.h"
+#include "kernel/session.h"
+#include "platform/files/process.h"
+#include "platform/text/strings.h"
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc && !line.ShowUsage; ++i) {
+    std::string_view raw = argv[i] ? argv[i] : "";
+    std::string arg = UpperCase(raw.substr(0, kMaxText));
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) continue;
+    char option = arg.size() > 1 ? arg[1] : '\0';
+    std::string value = arg.size() > 2 ? arg.substr(2) : std::string();
+    switch (option) {
+      case 'C':
+        line.PortOptions.push_back(value);
+        break;
+      case 'N':
+        line.NodeGiven = true;
+        line.Node = static_cast<std::uint8_t>(StrToInt(value) & 0xFF);
+        break;
+      default:  // "?", "H" and every other letter
+        line.ShowUsage = true;
+        break;
+    }
+  }
+  return line;
+}
+
+void ApplyCommandLine(const CommandLine& line) {
+  for (const auto& port : line.PortOptions) SetPortFromOption(port);
+  if (line.NodeGiven) Session.NodeNumber = line.Node;
+}
+
+void ShowUsage() {
+  const std::string rule(56, '=');
+  ClearScreen();
+  WriteLn(rule);
+  WriteLn(" Usage : vorlin.exe [options]\n");
+  WriteLn(" [Options] are : -C<ComPort>      Set ComPort");
+  WriteLn("                 -N<Node>         Set Node");
+  WriteLn("                 -? or -H         This HelpScreen");
+  WriteLn(rule);
+  WriteProgramConsole("");
+  Halt(1);
+}

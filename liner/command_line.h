@@ -1,0 +1,24 @@
+// The door's command line: "-C<ComPort>", "-N<Node>", "-?" or "-H" ("/" works
+// like "-"). Arguments are read in upper case, left to right; arguments that
+// do not begin with "-" or "/" are ignored, and any other option letter asks
+// for the usage screen like "-?".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandLine {
+  std::vector<std::string> PortOptions;  // the text after each "-C", in order
+  bool NodeGiven = false;
+  std::uint8_t Node = 0;                 // low 8 bits of the last "-N" number
+  bool ShowUsage = false;                // options after the first usage request are not read
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+// Hands the port options to the door session and sets the node number.
+void ApplyCommandLine(const CommandLine& line);
+// The usage screen through the door's output, an empty line on the program's
+// console, exit code 1.
+[[noreturn]] void ShowUsage();

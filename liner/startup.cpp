@@ -1,0 +1,122 @@
+#include "liner/startup.h"
+
+#include <string>
+
+#include "bbs/ra_unit.h"
+#include "config/config_file.h"
+#include "kernel/input.h"
+#include "kernel/macros.h"
+#include "kernel/output.h"
+#include "kernel/session.h"
+#include "liner/artwork.h"
+#include "liner/command_line.h"
+#include "liner/door_link.h"
+#include "liner/info_screens.h"
+#include "liner/liner_state.h"
+#include "liner/stats.h"
+#include "liner/tally.h"
+#include "liner/wall.h"
+#include "liner/writing.h"
+#include "platform/files/env.h"
+#include "platform/files/process.h"
+#include "platform/text/strings.h"
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+
+// A data file that cannot be used: its line, the BBS's text, a pause, exit 10.
+[[noreturn]] void DataFileError(std::string_view text) {
+  ClearScreen();
+  WriteLn(std::string(text) + ReturnToText());
+  Delay(50);
+  Halt(10);
+}
+
+void OpenDataFiles() {
+  if (!LoadConfig(Config, ConfigFilePath()))
+    DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ");
+  if (!LoadStats()) DataFileError("@X0FERROR:@X07 Cannot open Stats Data file, returning to : ");
+  if (!LoadWall()) DataFileError("@X0FERROR:@X07 Cannot open Liner Data file, returning to : ");
+  if (!LoadUsers()) DataFileError("@X0FERROR:@X07 Cannot open UserFile, returning to : ");
+}
+
+void ReadRaSetting() {
+  std::string ra = GetEnv("RA");
+  if (ra.empty()) {
+    WriteProgramConsole("Cannot find the RA environment setting!");
+    Halt(10);
+  }
+  RaDirectory = ra.substr(0, 64);
+  if (RaDirectory.back() != '/' && RaDirectory.back() != '\\') RaDirectory += '/';
+  if (RaDirectory.size() > 64) RaDirectory.resize(64);
+}
+
+}  // namespace
+
+void DrawWallScreen() {
+  ShowFile(LinerFilePath("VORLIN.ANS"), 0);
+  DrawTopTen();
+  DrawStats();
+  DrawWall(1);
+}
+
+void QuitVorlin() {
+  SaveExitInfo();
+  SaveStats();
+  ReleaseUsers();
+  if (LinesThisCall == 0) MaybeNextTime();
+  GotoXY(1, 1);
+  if (FlagSet(Config.FancyClear))
+    FancyClearScreen();
+  else
+    ClearScreen();
+  for (auto line : kGoodbye) WriteLn(line);
+  Delay(10);
+  Halt(0);
+}
+
+void RunVorlin(int argc, const char* const* argv) {
+  ReadRaSetting();
+  CommandLine line = ParseCommandLine(argc, argv);
+  if (line.ShowUsage) ShowUsage();
+  ApplyCommandLine(line);
+  if (!RaStart()) FatalError(RaStartError());
+  ActivityPrefix = TitleText().substr(0, 20);
+  if (!OpenSession()) FatalError(CommErrorText());
+  OpenDataFiles();
+  LinesThisCall = 0;
+  CountCall();
+  DrawWallScreen();
+  for (;;) {
+    LastKey = ReadKey();
+    switch (LastKey) {
+      case 'Y':
+      case 'y':
+        WriteLine();
+        break;
+      case 'N':
+      case 'n':
+      case kEnter:
+      case kEsc:
+        QuitVorlin();
+      case 'W':
+      case 'w':
+        ToggleAuthors();
+        break;
+      case 'I':
+      case 'i':
+        InfoScreen();
+        break;
+      case '!':
+        TitleFlash();
+        break;
+      case '*':
+        TogglePicture();
+        break;
+      default:
+        break;
+    }
+  }
+}

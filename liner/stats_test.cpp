@@ -1,0 +1,64 @@
+#include "liner/stats.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "liner/liner_test_fixture.h"
+
+using liner_test::LinerTest;
+using liner_test::ReadBytes;
+using liner_test::ScreenText;
+using liner_test::WriteBytes;
+
+namespace {
+
+TEST(Stats, WriterShareRoundsHalvesUp) {
+  struct Case {
+    std::uint16_t Calls, Writers;
+    int Share;
+  };
+  const Case cases[] = {
+      {8, 1, 13},  {2, 1, 50},   {3, 1, 33},  {3, 2, 67},     {40, 7, 18},  // 17.5 exactly: up
+      {200, 1, 1}, {201, 1, 0},  {1, 1, 100}, {0, 0, 0},      {0, 5, 0},    // no calls: 0
+      {65535, 65535, 100},       {7, 9, 129},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WriterShare(c.Calls, c.Writers), c.Share) << c.Calls << "/" << c.Writers;
+}
+
+TEST_F(LinerTest, StatsFileIsCreatedWithOnesAndMergedOnSave) {
+  Stats = StatsRecord{};
+  ASSERT_TRUE(LoadStats());
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0}));
+  CountCall();
+  CountStoredLine();
+  // Another node's run finished meanwhile.
+  WriteBytes(File("VORLIN.STT"), {10, 0, 0x20, 0x01, 4, 0});
+  LinesThisCall = 1;
+  SaveStats();
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{11, 0, 0x21, 0x01, 5, 0}));
+}
+
+TEST_F(LinerTest, StatsOfTheWrongSizeAreRefusedAndADeletedFileStaysDeleted) {
+  WriteBytes(File("VORLIN.STT"), {1, 0, 1, 0, 1});
+  EXPECT_FALSE(LoadStats());
+  WriteBytes(File("VORLIN.STT"), {0xFF, 0xFF, 2, 0, 3, 0});
+  ASSERT_TRUE(LoadStats());
+  EXPECT_EQ(Stats.Calls, 65535);
+  CountCall();
+  EXPECT_EQ(Stats.Calls, 0);  // the counter wraps
+  std::filesystem::remove(File("VORLIN.STT"));
+  SaveStats();
+  EXPECT_FALSE(std::filesystem::exists(File("VORLIN.STT")));
+}
+
+TEST_F(LinerTest, StatsFiguresEndInTheirColumns) {
+  Stats = StatsRecord{8, 12345, 1};
+  DrawStats();
+  EXPECT_EQ(ScreenText(74, 19, 5), "12345");
+  EXPECT_EQ(ScreenText(79, 19, 1), " ");
+  EXPECT_EQ(ScreenText(55, 20, 2), "13");
+  EXPECT_EQ(ScreenText(57, 20, 1), " ");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "liner/tally.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "liner/data_files.h"
+#include "liner/liner_test_fixture.h"
+
+using liner_test::LinerTest;
+using liner_test::ScreenAttr;
+using liner_test::ScreenText;
+
+namespace {
+
+std::unique_ptr<UserTally[]> EmptyTable() { return std::make_unique<UserTally[]>(kTallySlots); }
+
+TEST(Tally, CountsNamesCaseInsensitivelyKeepingTheFirstSpelling) {
+  auto t = EmptyTable();
+  EXPECT_TRUE(TallyAdd(t.get(), "bob"));
+  EXPECT_TRUE(TallyAdd(t.get(), "BOB"));
+  EXPECT_TRUE(TallyAdd(t.get(), " bob"));  // nothing is trimmed: a name of its own
+  EXPECT_EQ(TallyUsed(t.get()), 2);
+  EXPECT_EQ(t[0].Name, "bob");
+  EXPECT_EQ(t[0].Lines, 2);
+  EXPECT_EQ(t[1].Name, " bob");
+}
+
+TEST(Tally, EqualCountsKeepTheOrderInWhichTheyWereReached) {
+  auto t = EmptyTable();
+  for (int i = 0; i < 3; ++i) {
+    TallyAdd(t.get(), "A");
+    SortTally(t.get());
+  }
+  TallyAdd(t.get(), "C");
+  SortTally(t.get());
+  for (int i = 0; i < 3; ++i) {
+    TallyAdd(t.get(), "B");
+    SortTally(t.get());
+  }
+  ASSERT_EQ(TallyUsed(t.get()), 3);
+  EXPECT_EQ(t[0].Name, "A");
+  EXPECT_EQ(t[1].Name, "B");
+  EXPECT_EQ(t[2].Name, "C");
+  TallyAdd(t.get(), "B");
+  SortTally(t.get());
+  EXPECT_EQ(t[0].Name, "B");
+  EXPECT_EQ(t[0].Lines, 4);
+}
+
+TEST(Tally, AFullTableCountsANewAuthorNowhere) {
+  auto t = EmptyTable();
+  for (int i = 0; i < kTallySlots; ++i) {
+    t[i].Name = "user" + std::to_string(i);
+    t[i].Lines = 1;
+  }
+  EXPECT_FALSE(TallyAdd(t.get(), "newcomer"));
+  EXPECT_EQ(TallyUsed(t.get()), kTallySlots);
+  EXPECT_TRUE(TallyAdd(t.get(), "USER1699"));  // a known author still counts
+  EXPECT_EQ(t[1699].Lines, 2);
+  EXPECT_FALSE(TallyAdd(t.get(), ""));
+}
+
+TEST(Tally, SlotsAreEncodedFieldByFieldWithZeroFiller) {
+  auto t = EmptyTable();
+  t[0].Name = "Ann";
+  t[0].Lines = 0x1234;
+  t[1].Name = std::string(40, 'z');  // cut to 35
+  t[1].Lines = 7;
+  std::vector<std::uint8_t> bytes(kTallyFileSize, 0xEE);
+  EncodeTally(t.get(), bytes.data());
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(std::memcmp(&bytes[1], "Ann", 3), 0);
+  EXPECT_EQ(bytes[4], 0);
+  EXPECT_EQ(bytes[36], 0x34);
+  EXPECT_EQ(bytes[37], 0x12);
+  EXPECT_EQ(bytes[38], 35);
+  EXPECT_EQ(bytes[38 + 36], 7);
+  EXPECT_EQ(bytes[kTallyFileSize - 1], 0);
+  auto back = EmptyTable();
+  DecodeTally(bytes.data(), back.get());
+  EXPECT_EQ(back[0].Name, "Ann");
+  EXPECT_EQ(back[0].Lines, 0x1234);
+  EXPECT_EQ(back[1].Name.size(), 35u);
+  EXPECT_EQ(TallyUsed(back.get()), 2);
+}
+
+TEST(Tally, EliteCaseRaisesEverythingButTheI) {
+  EXPECT_EQ(TallyEliteCase("admin"), "ADMiN");
+  EXPECT_EQ(TallyEliteCase("Vodiv Orezo"), "VODiV OREZO");
+  EXPECT_EQ(TallyEliteCase("I, ivy 42!"), "i, iVY 42!");
+}
+
+class TopTenTest : public LinerTest {
+ protected:
+  void SetUp() override {
+    LinerTest::SetUp();
+    std::vector<std::uint8_t> zero(kTallyFileSize, 0);
+    liner_test::WriteBytes(File("VORLIN.USR"), zero);
+    ASSERT_TRUE(LoadUsers());
+  }
+  void TearDown() override {
+    ReleaseUsers();
+    LinerTest::TearDown();
+  }
+};
+
+TEST_F(TopTenTest, AFreshTableShowsAnEmptyFirstPlaceAndNineEmptySlots) {
+  DrawTopTen();
+  EXPECT_EQ(ScreenText(57, 3, 22), std::string(17, '.') + "    0");
+  EXPECT_EQ(ScreenAttr(57, 3), 8);
+  EXPECT_EQ(ScreenAttr(78, 3), 15);
+  for (int row = 4; row <= 12; ++row) {
+    EXPECT_EQ(ScreenText(57, row, 6), "Empty!") << row;
+    EXPECT_EQ(ScreenAttr(57, row), 8);
+  }
+}
+
+TEST_F(TopTenTest, NamesDotsAndCountsStandInTheirColumns) {
+  Config.TopTenEliteCase = 0;
+  UserTable[0] = {"Leader", 120};
+  UserTable[1] = {"Exactly twenty chr", 9};      // 18 characters: no dots
+  UserTable[2] = {"Twenty characters!!!", 10000}; // 20 characters
+  UserTable[3] = {"admin", 1};
+  DrawTopTen();
+  EXPECT_EQ(ScreenText(57, 3, 22), "Leader..........." "  120");
+  EXPECT_EQ(ScreenAttr(57, 3), 11);
+  EXPECT_EQ(ScreenAttr(63, 3), 8);
+  EXPECT_EQ(ScreenAttr(76, 3), 15);
+  EXPECT_EQ(ScreenText(57, 4, 22), "Exactly twenty chr   9");
+  EXPECT_EQ(ScreenAttr(57, 4), 3);
+  EXPECT_EQ(ScreenAttr(78, 4), 7);
+  // A long name runs into the number's columns; the count still ends in 78.
+  EXPECT_EQ(ScreenText(57, 5, 22), "Twenty characters10000");
+  EXPECT_EQ(ScreenText(74, 5, 5), "10000");
+  EXPECT_EQ(ScreenText(57, 6, 22), "admin............" "    1");
+  EXPECT_EQ(ScreenText(57, 7, 6), "Empty!");
+  Config.TopTenEliteCase = 1;
+  DrawTopTen();
+  EXPECT_EQ(ScreenText(57, 6, 5), "ADMiN");
+}
+
+TEST_F(TopTenTest, AuthorNamesAreShownNotObeyed) {
+  UserTable[0] = {"@CLS@\x1b[2J", 3};
+  DrawTopTen();
+  EXPECT_EQ(ScreenText(57, 3, 5), "@CLS@");
+  EXPECT_EQ(liner_test::Sent.find("\x1b[2J"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// End-to-end set-up for the door: a temporary BBS (RA directory, node
+// directory, door directory with a copy of the built program and its art),
+// and the door started for a caller on standard input/output (PORT=TTY)
+// through a pseudo-terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/door_pty.h"
+#include "tools/ra_fixture.h"
+
+namespace door_e2e {
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The configuration record's defaults, byte by byte.
+inline std::vector<std::uint8_t> DefaultConfig() { return {7, 2, 1, 1, 1, 1, 1, 1, 1, 0}; }
+
+// Offsets in VORLIN.DAT and VORLIN.USR.
+inline std::string WallText(const std::vector<std::uint8_t>& dat, int entry) {
+  const std::uint8_t* p = dat.data() + (entry - 1) * 85 + 36;
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+inline std::string WallAuthor(const std::vector<std::uint8_t>& dat, int entry) {
+  const std::uint8_t* p = dat.data() + (entry - 1) * 85;
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+inline std::string TallyName(const std::vector<std::uint8_t>& usr, int slot) {
+  const std::uint8_t* p = usr.data() + (slot - 1) * 38;
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+inline int TallyLines(const std::vector<std::uint8_t>& usr, int slot) {
+  const std::uint8_t* p = usr.data() + (slot - 1) * 38 + 36;
+  return p[0] | (p[1] << 8);
+}
+
+class DoorE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vle-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    ra_ = root_ + "/ra";
+    node_ = root_ + "/node";
+    door_ = root_ + "/door";
+    std::filesystem::create_directories(door_);
+    std::filesystem::copy_file(std::string(VORLIN_BINARY_DIR) + "/vorlin", door_ + "/vorlin");
+    std::filesystem::permissions(door_ + "/vorlin", std::filesystem::perms::owner_all);
+    for (const char* art : {"VORLIN.ANS", "VOEDIT.ANS"})
+      std::filesystem::copy_file(std::string(VORLIN_SOURCE_DIR) + "/art/" + art, door_ + "/" + art);
+    caller_.RaDir = ra_;
+    caller_.ExitInfoDir = node_;
+    caller_.Name = "Demo Caller";
+    caller_.Handle = "Demo Caller";
+    caller_.Speed = 0;
+    ASSERT_EQ(WriteDemoCaller(caller_), "");
+    WriteBytes(door_ + "/VORLIN.CFG", DefaultConfig());
+  }
+  void TearDown() override {
+    door.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  // Another caller for the next run of the door.
+  void Caller(const std::string& name) {
+    caller_.Name = name;
+    caller_.Handle = name;
+    ASSERT_EQ(WriteDemoCaller(caller_), "");
+  }
+  void Config(std::vector<std::uint8_t> bytes) { WriteBytes(door_ + "/VORLIN.CFG", bytes); }
+
+  // Starts the door: RA set, the caller on standard input/output.
+  void Start(std::vector<std::string> args = {"-N1"}, bool withRa = true,
+             std::vector<std::string> extraEnv = {}) {
+    DoorPty::Options o;
+    o.Program = door_ + "/vorlin";
+    o.Args = std::move(args);
+    o.Env = {"PATH=/usr/bin:/bin", "PORT=TTY"};
+    if (withRa) o.Env.push_back("RA=" + ra_);
+    for (auto& e : extraEnv) o.Env.push_back(e);
+    o.WorkDir = node_;
+    o.StderrFile = root_ + "/stderr.txt";
+    door = std::make_unique<DoorPty>(o);
+    ASSERT_TRUE(door->Started());
+  }
+  // The data files of a door that has run before: the default wall, an
+  // empty tally and fresh statistics.
+  void PrepareDataFiles() {
+    std::vector<std::uint8_t> dat(1700, 0);
+    auto put = [&](std::size_t at, const std::string& s) {
+      dat[at] = static_cast<std::uint8_t>(s.size());
+      std::copy(s.begin(), s.end(), dat.begin() + static_cast<long>(at) + 1);
+    };
+    for (int e = 0; e < 20; ++e) put(e * 85, "Tamrik");
+    put(18 * 85 + 36, "VORLIN v1.10 By Tamrik [BRAKMORa]!");
+    put(19 * 85 + 36, "Start Writing!");
+    WriteBytes(door_ + "/VORLIN.DAT", dat);
+    WriteBytes(door_ + "/VORLIN.USR", std::vector<std::uint8_t>(64600, 0));
+    WriteBytes(door_ + "/VORLIN.STT", {1, 0, 1, 0, 1, 0});
+  }
+  // Starts the door straight at the wall screen (data files made when missing).
+  void StartAtWall() {
+    if (!std::filesystem::exists(door_ + "/VORLIN.DAT")) PrepareDataFiles();
+    Start();
+    ASSERT_TRUE(door->WaitForText("TOP TEN")) << door->ScreenDump();
+    door->Settle(150);
+  }
+  // Quits from the wall and expects exit code 0.
+  void Quit() {
+    door->Send("n");
+    EXPECT_EQ(door->WaitExit(), 0) << door->ScreenDump();
+  }
+  // Types a line in the separate editor and stores it.
+  void WriteSeparate(const std::string& text) {
+    door->Send("y");
+    ASSERT_TRUE(door->WaitForText("write your line")) << door->ScreenDump();
+    door->Settle(100);
+    door->Send(text);
+    door->Send("\r");
+    ASSERT_TRUE(door->WaitForText("TOP TEN")) << door->ScreenDump();
+    door->Settle(150);
+  }
+  std::string Activity() { return ReadText(ra_ + "/USERDOES.1"); }
+  std::string Stderr() { return ReadText(root_ + "/stderr.txt"); }
+  std::string Door(const std::string& name) const { return door_ + "/" + name; }
+
+  std::string root_, ra_, node_, door_;
+  DemoCaller caller_;
+  std::unique_ptr<DoorPty> door;
+};
+
+}  // namespace door_e2e

@@ -1,0 +1,95 @@
+// The door's ways out: every exit code, the error texts, and what is written
+// back to the BBS.
+#include <gtest/gtest.h>
+
+#include "tests/liner/door_e2e.h"
+
+namespace door_e2e {
+namespace {
+
+TEST_F(DoorE2ETest, WithoutTheRaSettingTheDoorEndsWithTen) {
+  Start({"-N1"}, false);
+  EXPECT_EQ(door->WaitExit(), 10);
+  EXPECT_NE(Stderr().find("Cannot find the RA environment setting!"), std::string::npos) << Stderr();
+  EXPECT_FALSE(std::filesystem::exists(Door("VORLIN.DAT")));
+}
+
+TEST_F(DoorE2ETest, HelpAndUnknownOptionsShowTheUsageScreenAndEndWithOne) {
+  for (const char* arg : {"-?", "/h", "-x"}) {
+    Start({arg});
+    EXPECT_EQ(door->WaitExit(), 1) << arg;
+    EXPECT_TRUE(door->ScreenHas(" Usage : vorlin.exe [options]")) << door->ScreenDump();
+    EXPECT_TRUE(door->ScreenHas("                 -? or -H         This HelpScreen"));
+    EXPECT_EQ(door->Row(3), std::string(80, ' '));  // the line feed inside line 2
+    EXPECT_FALSE(std::filesystem::exists(Door("VORLIN.DAT")));
+  }
+}
+
+TEST_F(DoorE2ETest, WithoutItsConfigurationTheDoorNamesItAndEndsWithTen) {
+  std::filesystem::remove(Door("VORLIN.CFG"));
+  Start({"3", "-N1"});  // an argument without a dash is ignored
+  ASSERT_TRUE(door->WaitForText("ERROR: Cannot open ConfigFile, returning to : the BBS")) << door->ScreenDump();
+  EXPECT_EQ(door->WaitExit(), 10);
+  EXPECT_FALSE(std::filesystem::exists(Door("VORLIN.DAT")));
+}
+
+TEST_F(DoorE2ETest, ADataFileOfTheWrongSizeStopsTheDoor) {
+  PrepareDataFiles();
+  WriteBytes(Door("VORLIN.USR"), std::vector<std::uint8_t>(64599, 0));
+  Start();
+  ASSERT_TRUE(door->WaitForText("ERROR: Cannot open UserFile, returning to : the BBS")) << door->ScreenDump();
+  EXPECT_EQ(door->WaitExit(), 10);
+  EXPECT_EQ(ReadBytes(Door("VORLIN.USR")).size(), 64599u);  // never repaired
+}
+
+TEST_F(DoorE2ETest, WithoutADropFileTheDoorEndsWithOne) {
+  std::filesystem::remove(node_ + "/EXITINFO.BBS");
+  Start();
+  EXPECT_EQ(door->WaitExit(), 1);
+  EXPECT_NE(Stderr().find("EXITINFO.BBS Not Found!"), std::string::npos) << Stderr();
+}
+
+TEST_F(DoorE2ETest, QuittingWritesTheDropFileBack) {
+  auto before = ReadBytes(node_ + "/EXITINFO.BBS");
+  StartAtWall();
+  Quit();
+  auto after = ReadBytes(node_ + "/EXITINFO.BBS");
+  ASSERT_EQ(after.size(), 2363u);
+  EXPECT_EQ(after[1307], 5);  // the time it was written, HH:MM
+  EXPECT_EQ(after[1310], ':');
+  EXPECT_EQ(std::string(after.begin() + 242, after.begin() + 253), "Demo Caller");
+  EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.begin() + 241),
+            std::vector<std::uint8_t>(before.begin(), before.begin() + 241));
+}
+
+TEST_F(DoorE2ETest, TheMenuKeysOfTheWall) {
+  StartAtWall();
+  door->Send("w");
+  ASSERT_TRUE(door->WaitForText("\"Tamrik\"" + std::string(40, ' ')));
+  for (int row = 2; row <= 21; ++row) EXPECT_EQ(door->Row(row).substr(0, 9), " \"Tamrik\"") << row;
+  door->Send("i");
+  ASSERT_TRUE(door->WaitForText("Info and helpscreen, you're looking at it.")) << door->ScreenDump();
+  EXPECT_EQ(Activity(), "BKM Vorlin v1.10 - Viewing Info\r\n");
+  EXPECT_TRUE(door->ScreenHas("[*,!] - Easter eggs, try them!"));
+  door->Send("x");  // any key ends the prompt
+  ASSERT_TRUE(door->WaitForText("TOP TEN"));
+  door->Settle(200);
+  EXPECT_EQ(door->Row(2).substr(0, 9), " \"Tamrik\"");  // the authors view came back
+  EXPECT_EQ(Activity(), "BKM Vorlin v1.10 - Browsing Menu\r\n");
+  door->Send("w");
+  ASSERT_TRUE(door->WaitForText("\"Start Writing!\""));
+  door->Send("*");
+  ASSERT_TRUE(door->WaitForText(Cp437ToUtf8(std::string(10, '\xDF'))));  // the picture's horizon
+  door->Settle(400);
+  EXPECT_EQ(door->Text(17, 1, 6), "VORLIN");
+  EXPECT_EQ(door->Text(30, 1, 5), "V1.06");
+  door->Send("*");
+  ASSERT_TRUE(door->WaitForText("\"Start Writing!\""));
+  door->Settle(150);
+  EXPECT_FALSE(door->ScreenHas(Cp437ToUtf8(std::string(10, '\xDF'))));
+  EXPECT_EQ(door->ScrolledLines(), 0);
+  Quit();
+}
+
+}  // namespace
+}  // namespace door_e2e

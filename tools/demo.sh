@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the door, sets up a small demo BBS under demo/ and runs the door in
+# this terminal as a local session of the demo caller.
+#
+#   demo/ra/      the RemoteAccess directory: CONFIG.RA, LIMITS.RA, USERON.BBS
+#   demo/node1/   the node's directory: EXITINFO.BBS of "Demo Caller" (local, speed 0)
+#   demo/door/    the door: vorlin, VORLIN.ANS, VOEDIT.ANS, VORLIN.CFG and, once
+#                 it has run, VORLIN.DAT, VORLIN.USR, VORLIN.STT and TWIT.LST
+#
+# The wall, the tally and the statistics stay between runs; delete demo/ to
+# start afresh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="${VORLIN_BUILD_DIR:-build}"
+demo="${VORLIN_DEMO_DIR:-$root/demo}"
+
+if ! command -v cmake >/dev/null 2>&1 || ! command -v g++ >/dev/null 2>&1; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y cmake g++ make
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  # The tests and benchmarks need GoogleTest and libvterm; without them only
+  # the programs are configured.
+  opts=()
+  if ! dpkg -s libgtest-dev >/dev/null 2>&1 || ! dpkg -s libvterm-dev >/dev/null 2>&1; then
+    opts=(-DVORLIN_TESTS=OFF -DVORLIN_BENCH=OFF)
+  fi
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}" >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target vorlin ra_fixture >/dev/null
+
+mkdir -p "$demo/ra" "$demo/node1" "$demo/door"
+"$build/ra_fixture" --ra "$demo/ra" --exitinfo-dir "$demo/node1" \
+  --name "Demo Caller" --handle "Demo Caller" --location "Demo Town" \
+  --level 100 --minutes 60 --speed 0 --node 1 >/dev/null
+
+cp "$build/vorlin" "$demo/door/vorlin"
+cp art/* "$demo/door/"
+if [ ! -e "$demo/door/VORLIN.CFG" ]; then
+  # The configuration record's defaults: line colour 7, two lines per run,
+  # separate editor, fancy clear, handles, elite case, quotes, colour codes,
+  # centred lines, normal layout.
+  printf '\x07\x02\x01\x01\x01\x01\x01\x01\x01\x00' > "$demo/door/VORLIN.CFG"
+fi
+
+cd "$demo/node1"
+RA="$demo/ra" exec "$demo/door/vorlin" -N1
