@@ -195,7 +195,7 @@ int main() {
   close(sv[1]);
   (void)sentScreen;
 
-  std::printf("stream: %zu bytes (%zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
+  std::printf("stream: %zu bytes (about %zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
   std::printf("Write, local screen + ANSI caller:   %8.1f MB/s\n", mb / writeSec);
   std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
   std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);

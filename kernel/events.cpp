@@ -1,7 +1,6 @@
 // The kernel's events: an event screen that ends the program, and the three
 // events OpenSession installs as defaults of WakeUpHook, MinuteHook and
 // CarrierLostHook (only when the application put a routine there first).
-#include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
 #include "kernel/session.h"

@@ -37,6 +37,7 @@ std::uint8_t TakePushedBackKey() {
   return ch;
 }
 
+// Set by HoldKeys: KeyPressed reports no key.
 bool KeysHeld = false;
 
 // Where the last raw character came from; the escape decoder reads the rest
@@ -100,6 +101,25 @@ bool HoldKeys(bool held) {
 
 // --- key check and key read --------------------------------------------------
 
+namespace {
+
+// Looks for a key: pushed-back keys first, then the local keyboard (whose hot
+// keys the sysop console may take), then the caller's line.
+bool LookForKey() {
+  if (KeysHeld) return false;
+  if (!RingEmpty()) {
+    Session.LastKeyRemote = 0;
+    return true;
+  }
+  if ((Session.InputSources & 1) && LocalKeyPressed()) {
+    Session.LastKeyRemote = 0;
+    if (!Hooks.LocalKeyHook || Hooks.LocalKeyHook()) return true;
+  }
+  return !Session.LocalMode && (Session.InputSources & 2) && RemoteCharAvailable();
+}
+
+}  // namespace
+
 bool KeyPressed() {
   UpdateTimers();
   if (!Session.KeyWaiting) ResetInactivity();
@@ -109,19 +129,7 @@ bool KeyPressed() {
   }
   Session.KeyWaiting = 1;
 
-  bool ready = false;
-  if (KeysHeld) {
-    // nothing is taken now
-  } else if (!RingEmpty()) {
-    ready = true;
-    Session.LastKeyRemote = 0;
-  } else if ((Session.InputSources & 1) && LocalKeyPressed()) {
-    Session.LastKeyRemote = 0;
-    // The sysop console takes its hot keys here; any other key is for us.
-    ready = Hooks.LocalKeyHook ? Hooks.LocalKeyHook() : true;
-  }
-  if (!ready && !Session.LocalMode && (Session.InputSources & 2)) ready = RemoteCharAvailable();
-
+  const bool ready = LookForKey();
   if (!ready) Call(Hooks.IdleHook);
   Call(Hooks.StatusHook);
   return ready;

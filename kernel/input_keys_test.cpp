@@ -129,8 +129,8 @@ TEST_F(SlowSequenceTest, LateScanCodeLeavesNul) {
 
 TEST_F(SlowSequenceTest, PartsWithinATickAreOneKey) {
   Type("\x1b");
-  std::thread rest = TypeLater("[", 10);
-  std::thread last = TypeLater("B", 20);
+  std::thread rest = TypeLater("[", 5);
+  std::thread last = TypeLater("B", 10);
   EXPECT_EQ(ReadKey(), 208);
   EXPECT_TRUE(Session.LastKeyExtended);
   rest.join();

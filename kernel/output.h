@@ -12,14 +12,26 @@
 
 #include "kernel/session.h"
 
+// Codes Write acts on: "@" codes (AtCodeInterpreter), ESC "[" sequences
+// (ESC followed by anything else: the ESC alone is dropped and what follows
+// is ordinary text), the AVATAR codes FF, SYN and EM, ACK and VT (through
+// ControlCodeHook), CR, LF, BS and TAB. A code cut off by the end of the
+// text is held over (Session.Code.PendingCode) and continued by the next Write.
+//
+// ControlCodeHook contract: CodeBuffer holds the control byte and what follows
+// it; a hook that deals with the code writes its replacement, then sets
+// MacroHandled and leaves in CodeBuffer's length the number of characters the
+// code took (set them after its own output: colour changes reset the area).
 void Write(std::string_view s);
 void WriteLn(std::string_view s);
 void WritePlain(std::string_view s);
 void WriteColoured(std::string_view s);
 void WriteRaw(std::string_view s);
 // Text that came from a caller (typed lines, names, handles, messages): only
-// its "@X" colour codes take effect, when allowed; no macro runs, no terminal
-// or display code acts and no control byte reaches a terminal.
+// its "@X" colour codes (two digits 0-9/A-F) take effect, when allowed, and
+// are dropped otherwise; no macro runs, no terminal or display code acts, and
+// a byte below 32 or 127 is shown as "?" (one column, like the byte it stands
+// for), so no control byte reaches a terminal.
 void WriteCallerText(std::string_view s, bool allowColours = true);
 
 void GotoXY(std::uint8_t x, std::uint8_t y);
@@ -64,4 +76,9 @@ std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current);
 // The "@" interpreter seam: called with Session.Code.CodeBuffer loaded (it
 // begins with "@"); answers the number of characters consumed. The macro
 // language installs the full interpreter; until then only "@X" codes act.
+// Holding a code over: the interpreter consumes the whole buffer and sets
+// PendingCode to 2. The next Write calls it again with the held part and its
+// text in CodeBuffer, PendingCode still 2 (so it can tell a second try); a
+// code that ends inside that text clears the hold, and when the interpreter
+// uses less than the held part, Write writes the rest of it again as text.
 extern std::uint8_t (*AtCodeInterpreter)();

@@ -1,5 +1,9 @@
 // Screen snapshots: the local screen saved to a small "@" code file before an
-// interruption and replayed through the output engine afterwards.
+// interruption and replayed through the output engine afterwards. Level n is
+// the file SnapshotDir + node + "_" + the first six characters of the
+// program's base name, upper-cased as DOS had it, + ".G" + n (1_VORLIN.G1).
+// The format and what it takes to bring a screen back exactly are described
+// in snapshots.cpp.
 #pragma once
 
 #include <cstdint>

@@ -287,7 +287,9 @@ void SysopTerminalClose() {
   Term.ownedFd = Term.inFd = Term.outFd = -1;
 }
 
-bool SysopTerminalActive() { return Term.open && !Term.suspended && !Term.lost; }
+// RestoreArmed is part of it: once the exit chain (or a fatal signal) has put
+// the terminal back, nothing more is drawn on it, whatever still runs.
+bool SysopTerminalActive() { return Term.open && !Term.suspended && !Term.lost && RestoreArmed; }
 
 void SysopTerminalInvalidate() {
   Term.shownValid = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
+#include "platform/files/process.h"
 
 namespace {
 
@@ -246,6 +248,52 @@ TEST_F(SysopTerminalTest, SuspendGivesTheTerminalBackAndResumeRedraws) {
   std::string out = Received();
   EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u);
   ExpectScreenMatchesCells();
+}
+
+TEST_F(SysopTerminalTest, EveryWayOutPutsTheTerminalBack) {
+  struct WayOut {
+    const char* what;
+    void (*end)(int syncFd);
+    bool signalled;  // the parent sends SIGTERM once the child waits
+  };
+  const WayOut ways[] = {
+      {"Halt", [](int) { Halt(3); }, false},
+      {"abort", [](int) { std::abort(); }, false},
+      {"segmentation fault", [](int) { raise(SIGSEGV); }, false},
+      {"SIGTERM while waiting for a key",
+       [](int syncFd) {
+         (void)!write(syncFd, "w", 1);
+         LocalReadKey();
+       },
+       true},
+  };
+  for (const WayOut& way : ways) {
+    int sync[2];
+    ASSERT_EQ(pipe(sync), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(sync[0]);
+      PlatformInit();
+      LocalClearScreen();
+      if (!SysopTerminalOpen(slave_)) _exit(90);
+      way.end(sync[1]);
+      _exit(91);
+    }
+    close(sync[1]);
+    char c;
+    if (way.signalled && read(sync[0], &c, 1) == 1) kill(pid, SIGTERM);
+    close(sync[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 90) << way.what;
+    termios now{};
+    tcgetattr(slave_, &now);
+    EXPECT_TRUE(SameMode(now, original_)) << way.what;
+    std::string out = Received();
+    std::size_t took = out.rfind("\x1b[?1049h"), gave = out.rfind("\x1b[?1049l");
+    EXPECT_NE(took, std::string::npos) << way.what;
+    EXPECT_TRUE(gave != std::string::npos && gave > took) << way.what << ": main screen back";
+  }
 }
 
 TEST_F(SysopTerminalTest, BellAndHangUp) {

@@ -145,7 +145,7 @@ TEST(SysopTerminalInTmux, ScreenAndKeysMatch) {
   const std::string env = "env -u TMUX LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
   const std::string tmux = env + "tmux -u -L " + server.socket + " ";
   ASSERT_EQ(std::system((tmux + "-f '" + conf + "' new-session -d -x 80 -y 25 \"" + env + "'" + probe + "' '" +
-                         keys + "' 4\"")
+                         keys + "' 7\"")
                             .c_str()),
             0);
 
@@ -169,10 +169,11 @@ TEST(SysopTerminalInTmux, ScreenAndKeysMatch) {
   std::string cursor = RunCommand(tmux + "display -p -t 0 '#{cursor_x},#{cursor_y}'");
   EXPECT_EQ(cursor, std::to_string(cells[4000] - 1) + "," + std::to_string(cells[4001] - 1) + "\n");
 
-  ASSERT_EQ(std::system((tmux + "send-keys -t 0 F1 PPage M-h Up").c_str()), 0);
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(keys).size() >= std::string("ready\n").size() + 4 * 5; }))
-      << ReadFile(keys);
-  EXPECT_EQ(ReadFile(keys), "ready\nBB 1\nC9 1\nA3 1\nC8 1\n");
+  // A lone Escape last: it is known only when nothing follows it.
+  ASSERT_EQ(std::system((tmux + "send-keys -t 0 F1 PPage M-h Up C-Right S-F1 Escape").c_str()), 0);
+  const std::string want = "ready\nBB 1\nC9 1\nA3 1\nC8 1\nF4 1\nD4 1\n1B 0\n";
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(keys).size() >= want.size(); })) << ReadFile(keys);
+  EXPECT_EQ(ReadFile(keys), want);
 }
 
 }  // namespace

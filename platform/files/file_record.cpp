@@ -49,7 +49,6 @@ constexpr std::uint16_t kErrAccessDenied = 5;
 constexpr std::uint16_t kErrInvalidHandle = 6;
 constexpr std::uint16_t kErrInvalidAccess = 12;
 constexpr std::uint16_t kErrNoMoreFiles = 18;
-constexpr std::uint16_t kErrShareBuffer = 0xA2;
 
 constexpr off_t kSlotBase = off_t(0x7FFFFFFF00000000LL);
 constexpr off_t kSlotRead = kSlotBase + 0;
@@ -138,9 +137,10 @@ Attempt TryOpen(const std::string& host, int access, const Sharing& share, bool 
     locks = false;
   }
   if (fd < 0) {
-    int err = errno;
-    LastFileError = err == EISDIR ? kErrAccessDenied : OpenError(err, host);
-    return err == EISDIR ? Attempt::GiveUp : Attempt::Retry;
+    // The host's own refusals (permissions, a read-only file system, a
+    // directory) do not go away in ten seconds: only sharing is retried.
+    LastFileError = OpenError(errno, host);
+    return Attempt::GiveUp;
   }
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -200,8 +200,7 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
       f.state = std::uint8_t(access);
       return true;
     }
-    bool retryable = a == Attempt::Retry && (LastFileError == kErrAccessDenied || LastFileError == kErrShareBuffer);
-    if (!retryable || LastFileAttempts >= gRetryAttempts) return false;
+    if (a == Attempt::GiveUp || LastFileAttempts >= gRetryAttempts) return false;
     DelayTicks(std::uint16_t(gRetryTicks));
   }
 }

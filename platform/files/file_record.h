@@ -3,7 +3,9 @@
 // 1 write, 2 read/write), sharing in bits 4-6 (10h deny all, 20h deny write,
 // 30h deny read, 40h deny none). Sharing becomes advisory open-file-description
 // locks held while the file is open; a conflict is DOS error 5 and goes through
-// the retry rule (60 attempts, 3 ticks apart).
+// the retry rule (60 attempts, 3 ticks apart). The host's own refusals (no
+// permission, a read-only file opened for writing, a directory) fail at once.
+// Every name goes through HostPath.
 #pragma once
 
 #include <cstdint>

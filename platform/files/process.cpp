@@ -17,6 +17,8 @@
 // - SIGHUP: sets HangupSignalled; the caller's line driver reports it as a
 //   lost carrier, and the kernel's carrier rule ends the session.
 // - SIGPIPE is ignored: a write to a closed connection fails with EPIPE.
+// Work that must run at exit belongs in the exit chain: Halt ends with _exit,
+// so other atexit handlers do not run after it.
 #include "platform/files/process.h"
 
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "platform/console/local_screen.h"
+#include "platform/files/clock.h"
 #include "platform/files/env.h"
 
 volatile std::sig_atomic_t HangupSignalled = 0;
@@ -74,6 +77,7 @@ void PlatformInit() {
   static bool done = false;
   if (done) return;
   done = true;
+  LongNameFlag = DetectEnvironment() == 3 ? 1 : 0;  // 0 and 0 on this host
   std::signal(SIGPIPE, SIG_IGN);
   Install(SIGTERM, OnTerminate);
   Install(SIGINT, OnTerminate);

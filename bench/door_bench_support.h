@@ -1,0 +1,163 @@
+// Support for the door's benchmarks: a temporary BBS with a copy of the
+// built door, and programs run for a caller on a pseudo-terminal (PORT=TTY,
+// no controlling terminal), with the time of every byte they send.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/ra_fixture.h"
+
+namespace door_bench {
+
+inline double Seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A door directory that has run before (so no first-start notice), an RA
+// directory and a node directory with a local caller's drop file.
+struct DoorSite {
+  std::string Root, Door, Ra, Node;
+
+  bool Create() {
+    char tmpl[] = "/tmp/vbench-XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    Root = tmpl;
+    Door = Root + "/door";
+    Ra = Root + "/ra";
+    Node = Root + "/node";
+    std::filesystem::create_directories(Door);
+    std::filesystem::copy_file(std::string(VORLIN_BINARY_DIR) + "/vorlin", Door + "/vorlin");
+    std::filesystem::permissions(Door + "/vorlin", std::filesystem::perms::owner_all);
+    for (const char* art : {"VORLIN.ANS", "VOEDIT.ANS"})
+      std::filesystem::copy_file(std::string(VORLIN_SOURCE_DIR) + "/art/" + art, Door + "/" + art);
+    DemoCaller caller;
+    caller.RaDir = Ra;
+    caller.ExitInfoDir = Node;
+    if (!WriteDemoCaller(caller).empty()) return false;
+    WriteFile(Door + "/VORLIN.CFG", {7, 0, 1, 0, 1, 1, 1, 1, 1, 0});
+    std::vector<std::uint8_t> dat(1700, 0);
+    for (int e = 0; e < 20; ++e) {
+      std::string author = "Tamrik", text = "a line of the wall number " + std::to_string(e + 1);
+      dat[e * 85] = static_cast<std::uint8_t>(author.size());
+      std::copy(author.begin(), author.end(), dat.begin() + e * 85 + 1);
+      dat[e * 85 + 36] = static_cast<std::uint8_t>(text.size());
+      std::copy(text.begin(), text.end(), dat.begin() + e * 85 + 37);
+    }
+    WriteFile(Door + "/VORLIN.DAT", dat);
+    WriteFile(Door + "/VORLIN.USR", std::vector<std::uint8_t>(64600, 0));
+    WriteFile(Door + "/VORLIN.STT", {1, 0, 1, 0, 1, 0});
+    return true;
+  }
+  void Remove() { std::filesystem::remove_all(Root); }
+};
+
+// A program on a pseudo-terminal, as the caller's line.
+struct PtyRun {
+  pid_t Pid = -1;
+  int Master = -1;
+  double Started = 0;     // just before the fork
+  double LastByte = 0;    // when the last byte read so far arrived
+  std::string Output;
+  bool Closed = false;
+
+  bool Start(const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, const std::string& dir) {
+    int slave = -1;
+    winsize ws{};
+    ws.ws_row = 24;
+    ws.ws_col = 80;
+    if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    termios t;
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    Started = Seconds();
+    Pid = fork();
+    if (Pid == 0) {
+      setsid();
+      dup2(slave, 0);
+      dup2(slave, 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      for (int fd = 3; fd < 256; ++fd) close(fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    close(slave);
+    return Pid > 0;
+  }
+
+  // Reads until `text` has arrived and then nothing for `quietMs`, or the
+  // program's side closes. False on a time-out.
+  bool ReadUntilQuiet(const std::string& text, int quietMs, double timeout = 10) {
+    double end = Seconds() + timeout;
+    while (Seconds() < end) {
+      pollfd p{Master, POLLIN, 0};
+      int r = poll(&p, 1, quietMs);
+      if (r == 0) {
+        if (Output.find(text) != std::string::npos) return true;
+        continue;
+      }
+      char buf[8192];
+      ssize_t n = read(Master, buf, sizeof buf);
+      if (n <= 0) {
+        Closed = true;
+        return Output.find(text) != std::string::npos;
+      }
+      LastByte = Seconds();
+      Output.append(buf, static_cast<std::size_t>(n));
+    }
+    return false;
+  }
+
+  void Send(const std::string& keys) {
+    if (write(Master, keys.data(), keys.size()) < 0) Closed = true;
+  }
+
+  // Waits for the program; answers its peak resident set in kilobytes.
+  long Finish(int signal = 0) {
+    if (signal) kill(Pid, signal);
+    while (!Closed) ReadUntilQuiet("\x01never", 50, 0.5);
+    int status = 0;
+    rusage usage{};
+    wait4(Pid, &status, 0, &usage);
+    close(Master);
+    return usage.ru_maxrss;
+  }
+};
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace door_bench

@@ -1,0 +1,41 @@
+// Start-up time of the door: from the start of vorlin to the last byte of the
+// wall screen reaching the caller (PORT=TTY on a pseudo-terminal), beside
+// `cat` of the same art file on the same kind of line, median of 31 runs each.
+#include <cstdio>
+
+#include "bench/door_bench_support.h"
+
+using namespace door_bench;
+
+int main() {
+  DoorSite site;
+  if (!site.Create()) {
+    std::fprintf(stderr, "cannot set up the door directory\n");
+    return 1;
+  }
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "PORT=TTY", "RA=" + site.Ra};
+  constexpr int kRuns = 31;
+  std::vector<double> door, cat;
+  for (int i = 0; i < kRuns; ++i) {
+    PtyRun run;
+    if (!run.Start(site.Door + "/vorlin", {"-N1"}, env, site.Node)) return 1;
+    // The wall's last entry is drawn last; then the door waits for a key.
+    if (!run.ReadUntilQuiet("a line of the wall number 20", 150)) {
+      std::fprintf(stderr, "the wall screen did not arrive\n");
+      run.Finish(SIGKILL);
+      return 1;
+    }
+    door.push_back(run.LastByte - run.Started);
+    run.Finish(SIGTERM);
+
+    PtyRun plain;
+    if (!plain.Start("/bin/cat", {site.Door + "/VORLIN.ANS"}, env, site.Node)) return 1;
+    plain.Finish();
+    cat.push_back(plain.LastByte - plain.Started);
+  }
+  site.Remove();
+  double d = Median(door) * 1000, c = Median(cat) * 1000;
+  std::printf("door start to last byte of the wall screen: median %.2f ms (%d runs; goal under 10 ms)\n", d, kRuns);
+  std::printf("cat of VORLIN.ANS on the same line:         median %.2f ms\n", c);
+  return 0;
+}
