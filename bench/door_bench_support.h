@@ -81,6 +81,7 @@ struct PtyRun {
   double Started = 0;     // just before the fork
   double LastByte = 0;    // when the last byte read so far arrived
   std::string Output;
+  std::size_t SearchFrom = 0;  // output before the last keys sent is not searched
   bool Closed = false;
 
   bool Start(const std::string& program, const std::vector<std::string>& args,
@@ -116,22 +117,24 @@ struct PtyRun {
     return Pid > 0;
   }
 
-  // Reads until `text` has arrived and then nothing for `quietMs`, or the
-  // program's side closes. False on a time-out.
+  // Reads until `text` has arrived (since the last keys sent) and then
+  // nothing for `quietMs`, or the program's side closes. False on a time-out.
+  // A door throws away keys typed while it shows a display file, so each key
+  // waits for the screen before it.
   bool ReadUntilQuiet(const std::string& text, int quietMs, double timeout = 10) {
     double end = Seconds() + timeout;
     while (Seconds() < end) {
       pollfd p{Master, POLLIN, 0};
       int r = poll(&p, 1, quietMs);
       if (r == 0) {
-        if (Output.find(text) != std::string::npos) return true;
+        if (Output.find(text, SearchFrom) != std::string::npos) return true;
         continue;
       }
       char buf[8192];
       ssize_t n = read(Master, buf, sizeof buf);
       if (n <= 0) {
         Closed = true;
-        return Output.find(text) != std::string::npos;
+        return Output.find(text, SearchFrom) != std::string::npos;
       }
       LastByte = Seconds();
       Output.append(buf, static_cast<std::size_t>(n));
@@ -140,6 +143,7 @@ struct PtyRun {
   }
 
   void Send(const std::string& keys) {
+    SearchFrom = Output.size();
     if (write(Master, keys.data(), keys.size()) < 0) Closed = true;
   }
 

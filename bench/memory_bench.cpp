@@ -20,9 +20,9 @@ int main() {
   run.Send("y");
   ok = ok && run.ReadUntilQuiet("write your line", 150);
   run.Send("measuring the memory of a session\r");
-  ok = ok && run.ReadUntilQuiet("measuring the memory of a session", 200);
+  ok = ok && run.ReadUntilQuiet("TOP TEN", 200);
   run.Send("w");
-  ok = ok && run.ReadUntilQuiet("Tamrik", 150);
+  ok = ok && run.ReadUntilQuiet("\"Tamrik\"", 150);
   run.Send("i");
   ok = ok && run.ReadUntilQuiet("Easter eggs", 150);
   run.Send("\r");

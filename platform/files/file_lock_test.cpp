@@ -106,6 +106,7 @@ TEST_F(FileLockTest, HeldLockIsRefusedAfterTheRetries) {
   EXPECT_TRUE(LockDataFile(lock, data));  // a dead holder's lock is gone
   UnlockDataFile(lock);
   EXPECT_EQ(lock.fd, -1);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(FileLockTest, StaleTemporaryFilesAreRemoved) {

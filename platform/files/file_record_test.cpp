@@ -230,6 +230,7 @@ TEST_F(FileRecordTest, CrossProcessDenyAllIsRetried) {
   int st;
   waitpid(pid, &st, 0);
   EXPECT_EQ(WEXITSTATUS(st), 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(FileRecordTest, OpenSucceedsWhenHolderLetsGoDuringRetries) {
@@ -252,6 +253,8 @@ TEST_F(FileRecordTest, OpenSucceedsWhenHolderLetsGoDuringRetries) {
   EXPECT_GT(LastFileAttempts, 1);
   FileClose(f);
   waitpid(pid, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST_F(FileRecordTest, FindFirstWildcardsAttributesAndCase) {

@@ -20,4 +20,7 @@ std::string NormalisePath(std::string_view s);
 // letters mapped, then the name found whatever its letter case (exact name
 // first, then a case-insensitive match in its directory). A name that does
 // not exist keeps its spelling, so new files are created as written.
+// A drive "X:" becomes the directory named by the environment setting
+// VORLIN_DRIVE_X when that is set; otherwise the drive is dropped, so
+// "C:\BBS\CONFIG.RA" is "/BBS/CONFIG.RA".
 std::string HostPath(std::string_view name);
