@@ -142,6 +142,32 @@ struct PtyRun {
     return false;
   }
 
+  // Reads until `text` has arrived (since the last keys sent), then goes on
+  // reading for `settleMs` (an animated prompt never falls quiet).
+  bool ReadUntil(const std::string& text, int settleMs, double timeout = 10) {
+    double end = Seconds() + timeout;
+    while (Output.find(text, SearchFrom) == std::string::npos) {
+      if (Seconds() > end || Closed) return false;
+      ReadSome(20);
+    }
+    double settled = Seconds() + settleMs / 1000.0;
+    while (Seconds() < settled && !Closed) ReadSome(20);
+    return true;
+  }
+
+  void ReadSome(int timeoutMs) {
+    pollfd p{Master, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return;
+    char buf[8192];
+    ssize_t n = read(Master, buf, sizeof buf);
+    if (n <= 0) {
+      Closed = true;
+      return;
+    }
+    LastByte = Seconds();
+    Output.append(buf, static_cast<std::size_t>(n));
+  }
+
   void Send(const std::string& keys) {
     SearchFrom = Output.size();
     if (write(Master, keys.data(), keys.size()) < 0) Closed = true;
@@ -150,7 +176,7 @@ struct PtyRun {
   // Waits for the program; answers its peak resident set in kilobytes.
   long Finish(int signal = 0) {
     if (signal) kill(Pid, signal);
-    while (!Closed) ReadUntilQuiet("\x01never", 50, 0.5);
+    while (!Closed) ReadSome(50);
     int status = 0;
     rusage usage{};
     wait4(Pid, &status, 0, &usage);

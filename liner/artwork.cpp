@@ -4,16 +4,16 @@
 
 // clang-format off
 const std::string_view kLogo[kLogoLines] = {
-    "@X07  \xF8   .    o       .      O    \xF8     .       o      .     \xF8      O    .",
-    "          __    __  _______  _______  __        ____  ___    __",
-    "          \\%\\  |%%||%%%%%%%||%%%%%%%\\|%%|      |%%%%||%%%\\  |%%|   o",
-    "           \\%\\ |%%||%%| |%%||%%|_|%%||%%|       |%%| |%%%%\\ |%%|  \xF8  .",
-    "            \\%\\|%%||%%| |%%||%%%%%%%\\|%%|       |%%| |%%|\\%\\|%%|     :",
-    "             \\%%%%||%%|_|%%||%%|  \\%%\\%%|_____ _|%%|_|%%| \\%%%%|  O",
-    "              \\%%%| \\%%%%%%||%%|   \\%%\\%%%%%%%||%%%%||%%|  \\%%%|  . :\xB3",
+    "@X07   \xF8   .    o        .       O     \xF8      .        o       .    \xF8      O   .",
+    "             __   __   ______   ______   __      __   __   __",
+    "            |%%| |%%| |%%%%%%| |%%%%%%\\ |%%|    |%%| |%%\\ |%%|     o",
+    "            |%%| |%%| |%%||%%| |%%|_|%%||%%|    |%%| |%%%\\|%%|   \xF8   .",
+    "             \\%%\\|%%| |%%||%%| |%%%%%%: |%%|    |%%| |%%|\\%%%|       :",
+    "              \\%%%%%| |%%|_%%| |%%| \\%%\\|%%|___ |%%| |%%| \\%%|    O",
+    "               \\%%%%| :%%%%%%: |%%|  \\%%\\%%%%%%||%%| |%%|  \\%|  . :\xB3",
 };
 const std::string_view kLogoSeparator =
-    " @X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_\\@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07";
+    " @X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07:_:@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07";
 const std::string_view kPictureLeft[kPictureRows] = {
     "@X07    \xFE              @X0F\xF9@X07     ",
     "@X07           \xF9             ",

@@ -43,6 +43,6 @@ void ShowUsage() {
   WriteLn("                 -N<Node>         Set Node");
   WriteLn("                 -? or -H         This HelpScreen");
   WriteLn(rule);
-  WriteProgramConsole("");
+  WriteProgramConsole("\n");
   Halt(1);
 }

@@ -45,7 +45,7 @@ void OpenDataFiles() {
 void ReadRaSetting() {
   std::string ra = GetEnv("RA");
   if (ra.empty()) {
-    WriteProgramConsole("Cannot find the RA environment setting!");
+    WriteProgramConsole("Cannot find the RA environment setting!\n");
     Halt(10);
   }
   RaDirectory = ra.substr(0, 64);

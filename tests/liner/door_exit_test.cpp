@@ -10,7 +10,7 @@ namespace {
 TEST_F(DoorE2ETest, WithoutTheRaSettingTheDoorEndsWithTen) {
   Start({"-N1"}, false);
   EXPECT_EQ(door->WaitExit(), 10);
-  EXPECT_NE(Stderr().find("Cannot find the RA environment setting!"), std::string::npos) << Stderr();
+  EXPECT_EQ(Stderr(), "Cannot find the RA environment setting!\n");
   EXPECT_FALSE(std::filesystem::exists(Door("VORLIN.DAT")));
 }
 
@@ -18,6 +18,7 @@ TEST_F(DoorE2ETest, HelpAndUnknownOptionsShowTheUsageScreenAndEndWithOne) {
   for (const char* arg : {"-?", "/h", "-x"}) {
     Start({arg});
     EXPECT_EQ(door->WaitExit(), 1) << arg;
+    EXPECT_EQ(Stderr(), "\n");  // an empty line on the program's own console
     EXPECT_TRUE(door->ScreenHas(" Usage : vorlin.exe [options]")) << door->ScreenDump();
     EXPECT_TRUE(door->ScreenHas("                 -? or -H         This HelpScreen"));
     EXPECT_EQ(door->Row(3), std::string(80, ' '));  // the line feed inside line 2
