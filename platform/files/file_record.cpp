@@ -323,12 +323,16 @@ bool FileClose(FileRecord& f) {
   return ok;
 }
 
-std::uint32_t FilePos(FileRecord& f) {
+namespace {
+
+// Moves the file position and answers the new one (0 on failure, with the
+// last file error set), capped to 32 bits.
+std::uint32_t SeekTo(FileRecord& f, off_t offset, int whence) {
   if (!IsOpen(f)) {
     LastFileError = kErrInvalidHandle;
     return 0;
   }
-  off_t pos = lseek(f.handle, 0, SEEK_CUR);
+  off_t pos = lseek(f.handle, offset, whence);
   if (pos < 0) {
     LastFileError = DosErrorOf(errno);
     return 0;
@@ -336,6 +340,10 @@ std::uint32_t FilePos(FileRecord& f) {
   LastFileError = 0;
   return pos > 0xFFFFFFFFLL ? 0xFFFFFFFFu : std::uint32_t(pos);
 }
+
+}  // namespace
+
+std::uint32_t FilePos(FileRecord& f) { return SeekTo(f, 0, SEEK_CUR); }
 
 std::uint32_t FileSize(FileRecord& f) {
   struct stat st;
@@ -364,19 +372,7 @@ bool FileSeek(FileRecord& f, std::uint32_t pos) {
   return true;
 }
 
-std::uint32_t FileSeekEnd(FileRecord& f) {
-  if (!IsOpen(f)) {
-    LastFileError = kErrInvalidHandle;
-    return 0;
-  }
-  off_t pos = lseek(f.handle, 0, SEEK_END);
-  if (pos < 0) {
-    LastFileError = DosErrorOf(errno);
-    return 0;
-  }
-  LastFileError = 0;
-  return pos > 0xFFFFFFFFLL ? 0xFFFFFFFFu : std::uint32_t(pos);
-}
+std::uint32_t FileSeekEnd(FileRecord& f) { return SeekTo(f, 0, SEEK_END); }
 
 // Reading a record opened for writing only answers false with error 5 (what
 // DOS itself reports for such a handle) rather than stopping the program.
