@@ -75,9 +75,12 @@ void FormatMacroValue() {
       case 1:  // right: the padding in the fill colour, the text in the current one
         text = fill + PadLeftVisible(current + text, c.FieldWidth, pad);
         break;
-      case 2:  // centre: what follows the field stays in the fill colour
-        text = fill + CentreVisible(current + text + fill, c.FieldWidth, pad);
+      case 2: {  // centre, an odd pad to the right; what follows stays in the fill colour
+        const int left = (c.FieldWidth - VisibleLength(text)) / 2;
+        const std::string centred = PadLeftVisible(current + text + fill, VisibleLength(text) + left, pad);
+        text = fill + PadRightVisible(centred, c.FieldWidth, pad);
         break;
+      }
       default:  // left
         text = PadRightVisible(text + fill, c.FieldWidth, pad) + current;
         break;

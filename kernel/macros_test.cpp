@@ -77,6 +77,7 @@ TEST_F(MacroTest, FormattingOptions) {
       {"@BAUD:8A1FB*R@", "@X1F****@X072400"},   // right, fill colour 1Fh, pad "*"
       {"@BAUD:8A1FB*@", "2400@X1F****@X07"},    // left
       {"@BAUD:9A1FB*C@", "@X1F**@X072400@X1F***"},  // centre: the extra pad goes right
+      {"@\"abc\":6B*C@", "@X07*abc**"},              // also for an even width
       {"@USER:N@", "Bob O'neil"},
       {"@USER:E@", "BoB o'NeiL"},
       {"@USER:U@", "BOB O'NEIL"},

@@ -315,7 +315,9 @@ bool ContinuePending(std::string_view& s) {
 
 void WriteText(std::string_view s) {
   if (Session.Code.PendingCode && !ContinuePending(s)) return;
-  if (Session.MoreMode == 2 || !CheckPage()) return;
+  // The page is checked before each character: an empty text, or the end of
+  // the text after a code, brings no More prompt.
+  if (s.empty() || Session.MoreMode == 2 || !CheckPage()) return;
   const char* p = s.data();
   std::size_t n = s.size(), i = 0, run = 0;
   while (i < n) {
@@ -330,7 +332,7 @@ void WriteText(std::string_view s) {
     }
     i += HandleStop(std::string_view(p + i, n - i));
     run = i;
-    if (Session.MoreMode == 2 || !CheckPage()) return;
+    if (Session.MoreMode == 2 || (i < n && !CheckPage())) return;
   }
   if (n > run) {
     Session.Code.PendingCode = kNone;

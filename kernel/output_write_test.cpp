@@ -303,6 +303,16 @@ TEST_F(OutputTest, PagingCallsTheHooks) {
   EXPECT_EQ(pageFull, 2);
   EXPECT_EQ(more, 0);
   EXPECT_EQ(Session.PageLineCount, Session.ScreenRows - 1);
+  // A text whose last line feed fills the page asks nothing yet: the page is
+  // checked before a character, so the prompt waits for the next one.
+  Session.MoreMode = 1;
+  GotoXY(1, 23);
+  Session.PageLineCount = 22;
+  Write("last\r\n");
+  Write("");
+  EXPECT_EQ(more, 0);
+  Write("next");
+  EXPECT_EQ(more, 1);
 }
 
 TEST_F(OutputTest, AbortedOutputIsDropped) {

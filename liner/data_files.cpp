@@ -7,7 +7,9 @@
 
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
   FileRecord f;
-  if (!FileOpen(f, path, 0x40)) return DataRead::Missing;
+  // Only a file that is not there is created afresh; one that exists but
+  // cannot be read (permissions, a lock held too long) is kept and fails.
+  if (!FileOpen(f, path, 0x40)) return FileExists(path) ? DataRead::WrongSize : DataRead::Missing;
   DataRead result = DataRead::WrongSize;
   if (FileSize(f) == size) {
     std::uint32_t at = 0;

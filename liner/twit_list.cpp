@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
+#include "platform/files/file_record.h"
 #include "platform/files/text_file.h"
 #include "platform/text/strings.h"
 
@@ -11,6 +12,8 @@ std::string AuthorName() { return CallerAuthorName(FlagSet(Config.UseHandle)); }
 bool NameInTwitList(std::string_view path, std::string_view name) {
   TextFile* list = nullptr;
   if (!TextOpen(list, path, 0x40)) {
+    // The sysop's list exists but cannot be read: keep it, bar nobody.
+    if (FileExists(path)) return false;
     TextFile* created = nullptr;
     if (TextRewrite(created, path, 0x41)) TextClose(created);
     // Neither readable nor creatable: there is no list to bar anyone.

@@ -8,6 +8,11 @@
 #include "config/config_file.h"
 #include "kernel/input.h"
 #include "liner/liner_test_fixture.h"
+#include "platform/files/file_record.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using liner_test::LinerTest;
 using liner_test::ReadBytes;
@@ -73,6 +78,33 @@ TEST_F(LinerTest, AWallOfTheWrongSizeIsRefusedAndKeptAsItIs) {
   WriteBytes(File("VORLIN.DAT"), std::vector<std::uint8_t>(1699, 0));
   EXPECT_FALSE(LoadWall());
   EXPECT_EQ(ReadBytes(File("VORLIN.DAT")).size(), 1699u);
+}
+
+TEST_F(LinerTest, AWallThatExistsButCannotBeOpenedIsKeptNotRecreated) {
+  // Another process holds the file with deny-all for longer than the retries.
+  std::vector<std::uint8_t> stored(kWallFileSize, 0x41);
+  WriteBytes(File("VORLIN.DAT"), stored);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    FileRecord f;
+    char ok = FileOpen(f, File("VORLIN.DAT"), 0x12) ? 1 : 0;
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 1);
+  SetFileRetryRule(2, 1);
+  EXPECT_FALSE(LoadWall());
+  SetFileRetryRule(0, 0);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(ReadBytes(File("VORLIN.DAT")), stored);
 }
 
 TEST_F(LinerTest, StoreLineMergesWhatOtherNodesStoredMeanwhile) {

@@ -185,7 +185,9 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
   share.denyRead = sharing == 0 || sharing == 1 || sharing == 3;
   share.denyWrite = sharing == 0 || sharing == 1 || sharing == 2;
 
-  std::string host = HostPath(f.path);
+  // The record keeps at most 79 characters of the name, as DOS did; host
+  // paths are often longer, and a cut one would name another file.
+  std::string host = HostPath(name);
   for (;;) {
     ++LastFileAttempts;
     // A read-only file is never opened for writing: at once, no retries.

@@ -137,6 +137,18 @@ TEST_F(FileRecordTest, NamesAreCutTo79) {
   EXPECT_EQ(std::strlen(f.path), 79u);
   EXPECT_FALSE(FileInit(f, ""));
   EXPECT_EQ(f.state, 0xFF);
+
+  // The open itself uses the whole name: a deep host directory is no reason
+  // to create a file with a cut name beside it.
+  std::string deep = dir_ + std::string(90, 'd') + "/";
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  ASSERT_TRUE(FileCreate(f, deep + "VORLIN.DAT", 0x42));
+  ASSERT_TRUE(FileWrite(f, "x", 1));
+  EXPECT_TRUE(FileClose(f));
+  EXPECT_EQ(access((deep + "VORLIN.DAT").c_str(), F_OK), 0);
+  EXPECT_FALSE(OnDisk(std::string(79 - dir_.size(), 'd')));
+  EXPECT_TRUE(FileOpen(f, deep + "vorlin.dat", 0x40));
+  EXPECT_TRUE(FileClose(f));
 }
 
 TEST_F(FileRecordTest, ReadOnlyFileRefusesWritingAtOnce) {
