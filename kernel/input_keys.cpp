@@ -152,7 +152,10 @@ std::uint8_t ReadKey() {
     ReleaseTimeSlice();
     if (!Session.SuppressWaitHook) Call(Hooks.WaitLoopHook);
     if (!CheckCarrier()) {
+      // The abort code is an ordinary key: a stale extended flag would make
+      // loops that skip extended keys wait for ever.
       carrier = false;
+      Session.LastKeyExtended = 0;
       break;
     }
   }

@@ -86,7 +86,9 @@ TEST_P(EscapeSequenceTest, DecodesToKeyCodes) {
     EXPECT_EQ(ReadKey(), c.keys[i].code);
     EXPECT_EQ(Session.LastKeyExtended != 0, c.keys[i].extended);
     // Keys given back by the decoder come from the ring, which is local.
-    if (i == 0) EXPECT_TRUE(Session.LastKeyRemote);
+    if (i == 0) {
+      EXPECT_TRUE(Session.LastKeyRemote);
+    }
   }
   EXPECT_FALSE(KeyPressed());
 }
@@ -303,8 +305,10 @@ TEST_F(KeyCheckTest, WaitForKey) {
 }
 
 TEST_F(KeyCheckTest, CarrierLossGivesElevenAndAborts) {
+  Session.LastKeyExtended = 1;  // the key before was a cursor key
   CallerHangsUp();
   EXPECT_EQ(ReadKey(), 11);
+  EXPECT_FALSE(Session.LastKeyExtended);
   EXPECT_TRUE(Session.LastKeyAborted);
   EXPECT_FALSE(Session.KeyWaiting);
 }

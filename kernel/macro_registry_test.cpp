@@ -109,7 +109,9 @@ TEST_F(MacroRegistryTest, ARegistrationThatDoesNotFitIsRefusedWhole) {
 
   // A small list still fits when there is room for it.
   std::uint16_t room = kMacroTableSize - used;
-  if (room >= 7 + 3 + 1) EXPECT_NE(RegisterMacros(1, Record, std::string(room - 10, 'Z')), 0);
+  if (room >= 7 + 3 + 1) {
+    EXPECT_NE(RegisterMacros(1, Record, std::string(room - 10, 'Z')), 0);
+  }
 }
 
 TEST_F(MacroRegistryTest, KernelListsTakeTheirPlaceOnceAndStay) {

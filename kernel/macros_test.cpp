@@ -304,7 +304,9 @@ TEST_F(MacroTest, RandomCodeTextsStayWithinBounds) {
     std::string text = RandomCodeText(seed);
     std::string expanded = ExpandText(text);
     ASSERT_LE(expanded.size(), 255u) << text;
-    if (text.find('@') == std::string::npos) ASSERT_EQ(expanded, text);
+    if (text.find('@') == std::string::npos) {
+      ASSERT_EQ(expanded, text);
+    }
   }
   // Written, also inside a display file, with only value macros registered
   // (no action may wait for a key here).

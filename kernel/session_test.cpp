@@ -91,7 +91,9 @@ TEST(PortSettingTest, LineTypeAndOptions) {
     ReadPortSetting();
     EXPECT_EQ(Session.CommType, c.commType);
     EXPECT_EQ(Session.ComPort, c.comPort);
-    if (c.comPort != 9) EXPECT_EQ(Session.PortRate, c.rate);
+    if (c.comPort != 9) {
+      EXPECT_EQ(Session.PortRate, c.rate);
+    }
     // I is read and has no effect: given, the first set-up entry gets 0.
     EXPECT_EQ(Session.PortOptionI, c.port && std::string(c.port).find("I1") != std::string::npos ? 0 : 1);
     EXPECT_EQ(Session.PortOptionA, c.a);

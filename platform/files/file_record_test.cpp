@@ -191,7 +191,9 @@ TEST_F(FileRecordTest, SharingModesConflictLikeDos) {
     FileRecord a, b;
     ASSERT_TRUE(FileOpen(a, dir_ + "S.DAT", c.held)) << std::hex << int(c.held);
     EXPECT_EQ(FileOpen(b, dir_ + "S.DAT", c.tried), c.allowed) << std::hex << int(c.held) << " " << int(c.tried);
-    if (!c.allowed) EXPECT_EQ(LastFileError, 5);
+    if (!c.allowed) {
+      EXPECT_EQ(LastFileError, 5);
+    }
     FileClose(b);
     FileClose(a);
     EXPECT_TRUE(FileOpen(b, dir_ + "S.DAT", c.tried));  // free again once closed
