@@ -3,14 +3,11 @@
 // length-prefixed strings whose length byte is never trusted beyond the field.
 #include "bbs/ra_unit.h"
 
-std::uint16_t ImageWord(const std::uint8_t* image, std::size_t offset) {
-  return static_cast<std::uint16_t>(image[offset] | (image[offset + 1] << 8));
-}
+#include "platform/text/record_fields.h"
 
-std::uint32_t ImageLong(const std::uint8_t* image, std::size_t offset) {
-  return static_cast<std::uint32_t>(ImageWord(image, offset)) |
-         (static_cast<std::uint32_t>(ImageWord(image, offset + 2)) << 16);
-}
+std::uint16_t ImageWord(const std::uint8_t* image, std::size_t offset) { return GetWord(image + offset); }
+
+std::uint32_t ImageLong(const std::uint8_t* image, std::size_t offset) { return GetLong(image + offset); }
 
 std::string ImageString(const std::uint8_t* image, std::size_t size, std::size_t offset,
                         std::size_t capacity) {
@@ -21,15 +18,9 @@ std::string ImageString(const std::uint8_t* image, std::size_t size, std::size_t
   return std::string(reinterpret_cast<const char*>(image + offset + 1), n);
 }
 
-void PutImageWord(std::uint8_t* image, std::size_t offset, std::uint16_t value) {
-  image[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  image[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+void PutImageWord(std::uint8_t* image, std::size_t offset, std::uint16_t value) { PutWord(image + offset, value); }
 
-void PutImageLong(std::uint8_t* image, std::size_t offset, std::uint32_t value) {
-  PutImageWord(image, offset, static_cast<std::uint16_t>(value & 0xFFFF));
-  PutImageWord(image, offset + 2, static_cast<std::uint16_t>(value >> 16));
-}
+void PutImageLong(std::uint8_t* image, std::size_t offset, std::uint32_t value) { PutLong(image + offset, value); }
 
 // Writes the length byte and the characters only: the bytes behind the new
 // length are not significant and stay as the BBS left them.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/record_fields.h"
 #include "platform/text/strings.h"
 
 namespace {
@@ -17,18 +18,11 @@ std::uint16_t Used = 0;
 std::uint16_t ListCounter = 0;
 MacroHandler Handlers[kMacroHandlerSlots] = {};
 
-std::uint16_t ReadWord(std::uint16_t at) {
-  return static_cast<std::uint16_t>(Table[at] | (Table[at + 1] << 8));
-}
+std::uint16_t ReadWord(std::uint16_t at) { return GetWord(Table + at); }
 
-void PutWord(std::uint16_t at, std::uint16_t v) {
-  Table[at] = static_cast<std::uint8_t>(v & 0xFF);
-  Table[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
+void PutWord(std::uint16_t at, std::uint16_t v) { ::PutWord(Table + at, v); }
 
-std::uint32_t ReadLong(std::uint16_t at) {
-  return ReadWord(at) | (static_cast<std::uint32_t>(ReadWord(at + 2)) << 16);
-}
+std::uint32_t ReadLong(std::uint16_t at) { return GetLong(Table + at); }
 
 // Size of the entry (header or name) that starts at position at.
 std::uint16_t EntrySize(std::uint16_t at) {

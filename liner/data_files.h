@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/record_fields.h"
+
 enum class DataRead : std::uint8_t { Missing, WrongSize, Read };
 
 // Reads the whole of `path` into `buf` when it is exactly `size` bytes.
@@ -28,11 +30,3 @@ bool CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32
 using DataMerge = void (*)(std::uint8_t* image, bool imageRead, void* context);
 bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context);
 
-// Little-endian 16-bit fields.
-inline std::uint16_t GetWord(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline void PutWord(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v & 0xFF);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}

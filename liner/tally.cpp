@@ -52,8 +52,7 @@ void MergeCount(std::uint8_t* image, bool imageRead, void* context) {
 void DecodeTally(const std::uint8_t* bytes, UserTally* table) {
   for (int i = 0; i < kTallySlots; ++i) {
     const std::uint8_t* rec = bytes + i * kTallySlotSize;
-    std::size_t len = rec[0] < 35 ? rec[0] : 35;
-    table[i].Name.assign(std::string_view(reinterpret_cast<const char*>(rec + 1), len));
+    GetTextField(rec, table[i].Name);
     table[i].Lines = GetWord(rec + 36);
   }
 }
@@ -61,9 +60,7 @@ void DecodeTally(const std::uint8_t* bytes, UserTally* table) {
 void EncodeTally(const UserTally* table, std::uint8_t* bytes) {
   for (int i = 0; i < kTallySlots; ++i) {
     std::uint8_t* rec = bytes + i * kTallySlotSize;
-    std::memset(rec, 0, kTallySlotSize);
-    rec[0] = table[i].Name.len;
-    std::memcpy(rec + 1, table[i].Name.ch, table[i].Name.len);
+    PutTextField(rec, table[i].Name);
     PutWord(rec + 36, table[i].Lines);
   }
 }

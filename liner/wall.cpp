@@ -22,20 +22,6 @@ constexpr std::uint32_t kTextOffset = 36;
 constexpr int kFirstWallRow = 2;
 constexpr int kLastWallColumn = 50;
 
-template <std::size_t N>
-void GetText(const std::uint8_t* p, PStr<N>& out) {
-  std::size_t len = p[0] < N ? p[0] : N;
-  out.assign(std::string_view(reinterpret_cast<const char*>(p + 1), len));
-}
-
-// Length byte, the characters, and zero bytes up to the field's end.
-template <std::size_t N>
-void PutText(std::uint8_t* p, const PStr<N>& in) {
-  std::memset(p, 0, N + 1);
-  p[0] = in.len;
-  std::memcpy(p + 1, in.ch, in.len);
-}
-
 // Blanks the rest of the wall's text area on `row`, so that a shorter field
 // never leaves pieces of the one drawn there before.
 void ClearWallTail(int row) {
@@ -113,16 +99,16 @@ void MergeStore(std::uint8_t* image, bool imageRead, void* context) {
 void DecodeWall(const std::uint8_t* bytes, LinerEntry* wall) {
   for (int i = 0; i < kWallEntries; ++i) {
     const std::uint8_t* rec = bytes + i * kLinerEntrySize;
-    GetText(rec + kAuthorOffset, wall[i].Author);
-    GetText(rec + kTextOffset, wall[i].Text);
+    GetTextField(rec + kAuthorOffset, wall[i].Author);
+    GetTextField(rec + kTextOffset, wall[i].Text);
   }
 }
 
 void EncodeWall(const LinerEntry* wall, std::uint8_t* bytes) {
   for (int i = 0; i < kWallEntries; ++i) {
     std::uint8_t* rec = bytes + i * kLinerEntrySize;
-    PutText(rec + kAuthorOffset, wall[i].Author);
-    PutText(rec + kTextOffset, wall[i].Text);
+    PutTextField(rec + kAuthorOffset, wall[i].Author);
+    PutTextField(rec + kTextOffset, wall[i].Text);
   }
 }
 
