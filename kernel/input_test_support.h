@@ -24,6 +24,7 @@
 #include "platform/comm/comm_table.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
+#include "tests/support/screen_cells.h"
 
 namespace input_test {
 
@@ -113,12 +114,7 @@ class CallerLineTest : public ::testing::Test {
   std::filesystem::path snapshotDir_;
 };
 
-// Text of the local screen from (col, row), count cells.
-inline std::string ScreenText(int col, int row, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenCells[(row - 1) * 160 + (col - 1 + i) * 2]);
-  return s;
-}
-inline std::uint8_t ScreenAttr(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+using test_support::ScreenAttr;
+using test_support::ScreenText;
 
 }  // namespace input_test

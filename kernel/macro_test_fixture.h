@@ -15,34 +15,16 @@
 #include "kernel/session.h"
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
+#include "tests/support/capture_line.h"
+#include "tests/support/screen_cells.h"
 
 namespace macro_test {
 
-inline std::string Sent;      // everything sent to the caller
-inline int PurgeCount = 0;    // PurgeOutput calls
-
-inline bool Carrier() { return true; }
-inline void CaptureChar(std::uint8_t ch) { Sent += static_cast<char>(ch); }
-inline void CaptureString(std::string_view s) { Sent += s; }
-inline void CountPurge() { ++PurgeCount; }
-
-inline CommRoutines CapturingRoutines() {
-  CommRoutines r = NoCommRoutines;
-  r.CarrierDetect = Carrier;
-  r.SendChar = CaptureChar;
-  r.SendString = CaptureString;
-  r.PurgeOutput = CountPurge;
-  return r;
-}
-
-// Text of the local screen from (col, row), count cells.
-inline std::string ScreenText(int col, int row, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenCells[(row - 1) * 160 + (col - 1 + i) * 2]);
-  return s;
-}
-
-inline std::uint8_t ScreenAttr(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+using test_support::CapturingRoutines;
+using test_support::PurgeCount;
+using test_support::ScreenAttr;
+using test_support::ScreenText;
+using test_support::Sent;
 
 // Whether the text stands anywhere on one row of the local screen.
 inline bool OnScreen(const std::string& text) {

@@ -10,24 +10,11 @@
 #include "kernel/output.h"
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
+#include "tests/support/capture_line.h"
+#include "tests/support/screen_cells.h"
 
-inline std::string& SentBytes() {
-  static std::string sent;
-  return sent;
-}
-
-inline const CommRoutines& CaptureRoutines() {
-  static const CommRoutines table = [] {
-    CommRoutines t = NoCommRoutines;
-    t.CarrierDetect = [] { return true; };
-    t.SendChar = [](std::uint8_t ch) { SentBytes().push_back(char(ch)); };
-    t.SendString = [](std::string_view s) { SentBytes().append(s); };
-    t.ExchangeSetting = [](std::uint8_t v) { return v; };
-    t.OpenPort = [](std::uint8_t, std::uint32_t) { return true; };
-    return t;
-  }();
-  return table;
-}
+inline std::string& SentBytes() { return test_support::Sent; }
+inline const CommRoutines& CaptureRoutines() { return test_support::CapturingRoutines(); }
 
 // The engine's own "@" interpreter, as it was before any macro language was
 // installed (taken at start-up, when nothing has replaced it yet).
@@ -59,8 +46,8 @@ class OutputTest : public ::testing::Test {
   }
   static std::string Sent() { return SentBytes(); }
   static void ClearSent() { SentBytes().clear(); }
-  static std::uint8_t CharAt(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2]; }
-  static std::uint8_t AttrAt(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+  static std::uint8_t CharAt(int col, int row) { return test_support::ScreenChar(col, row); }
+  static std::uint8_t AttrAt(int col, int row) { return test_support::ScreenAttr(col, row); }
   static std::string RowText(int row, int from = 1, int to = 80) {
     std::string s;
     for (int c = from; c <= to; ++c) s.push_back(char(CharAt(c, row)));

@@ -19,26 +19,15 @@
 #include "liner/liner_state.h"
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
+#include "tests/support/capture_line.h"
+#include "tests/support/screen_cells.h"
 
 namespace liner_test {
 
-inline std::string Sent;
-
-inline CommRoutines CapturingRoutines() {
-  CommRoutines r = NoCommRoutines;
-  r.CarrierDetect = [] { return true; };
-  r.SendChar = [](std::uint8_t ch) { Sent += static_cast<char>(ch); };
-  r.SendString = [](std::string_view s) { Sent += s; };
-  r.ExchangeSetting = [](std::uint8_t v) { return v; };
-  return r;
-}
-
-inline std::string ScreenText(int col, int row, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenCells[(row - 1) * 160 + (col - 1 + i) * 2]);
-  return s;
-}
-inline std::uint8_t ScreenAttr(int col, int row) { return ScreenCells[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+using test_support::CapturingRoutines;
+using test_support::ScreenAttr;
+using test_support::ScreenText;
+using test_support::Sent;
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -99,7 +99,7 @@ TEST_F(LinerTest, AWallThatExistsButCannotBeOpenedIsKeptNotRecreated) {
   ASSERT_EQ(ok, 1);
   SetFileRetryRule(2, 1);
   EXPECT_FALSE(LoadWall());
-  SetFileRetryRule(0, 0);
+  SetFileRetryRule(0, -1);  // back to the default rule
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   close(ready[0]);
