@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/files/file_record.h"
+#include "tests/support/whole_files.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ class FileLockTest : public ::testing::Test {
     SetFileRetryRule(0, -1);
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
-  std::string Get(const std::string& name) {
-    std::string s;
-    if (FILE* f = std::fopen((dir_ + name).c_str(), "rb")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-      std::fclose(f);
-    }
-    return s;
-  }
+  std::string Get(const std::string& name) { return test_support::ReadWholeFile(dir_ + name); }
   int CountEntries() {
     int n = 0;
     DIR* d = opendir(dir_.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/file_record.h"
+#include "tests/support/whole_files.h"
 
 namespace {
 
@@ -24,22 +25,10 @@ class TextFileTest : public ::testing::Test {
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   std::string Put(const std::string& name, const std::string& data) {
-    std::string p = dir_ + name;
-    FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-    return p;
+    test_support::WriteWholeFile(dir_ + name, data);
+    return dir_ + name;
   }
-  std::string Get(const std::string& name) {
-    std::string s;
-    if (FILE* f = std::fopen((dir_ + name).c_str(), "rb")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-      std::fclose(f);
-    }
-    return s;
-  }
+  std::string Get(const std::string& name) { return test_support::ReadWholeFile(dir_ + name); }
   struct Line {
     std::string text;
     bool open;
