@@ -28,10 +28,12 @@ enum Action : std::uint8_t {
   kKeep,        // the result stays as it is
   kAlt,         // the result is the Alt-key code of the character
   kPushChar,    // result 27; the character is read again by the next ReadKey
-  kPushBracket  // result 27; "[" and then the character are read again
+  kPushBracket, // result 27; "[" and then the character are read again
+  kPushO        // result 27; "O" and then the character are read again
 };
 
 constexpr std::uint8_t kEnd = 0;
+constexpr std::uint8_t kAfterSs3 = 7;
 
 struct EscapeRule {
   std::uint8_t state;
@@ -51,6 +53,7 @@ constexpr EscapeRule kEscapeRules[] = {
     {1, '=', '=', kAlt, 0, kEnd},
     {1, '\n', '\n', kSet, 10, kEnd},
     {1, '[', '[', kKeep, 0, 2},  // CSI
+    {1, 'O', 'O', kKeep, 0, kAfterSs3},  // SS3: xterm and VT100 keys
     {1, 0, 0, kPushChar, 27, kEnd},
     // State 2: after ESC [.
     {2, 'A', 'A', kSet, 200, kEnd},  // CUU: Up
@@ -59,6 +62,7 @@ constexpr EscapeRule kEscapeRules[] = {
     {2, 'D', 'D', kSet, 203, kEnd},  // CUB: Left
     {2, 'G', 'G', kSet, 53, kEnd},   // keypad centre: the character "5"
     {2, 'H', 'H', kSet, 199, kEnd},  // Home
+    {2, 'F', 'F', kSet, 207, kEnd},  // End (xterm)
     {2, 'K', 'K', kSet, 207, kEnd},  // End
     {2, '4', '4', kSet, 207, 9},     // ESC [4~ End
     {2, '5', '5', kSet, 201, 9},     // ESC [5~ PgUp
@@ -99,6 +103,18 @@ constexpr EscapeRule kEscapeRules[] = {
     {6, '3', '3', kSet, 220, 9},     // Shift-F7
     {6, '4', '4', kSet, 221, 9},     // Shift-F8
     {6, 0, 0, kKeep, 0, 9},
+    // State 7: after ESC O (cursor keys in application mode, F1-F4, Home/End).
+    {kAfterSs3, 'A', 'A', kSet, 200, kEnd},  // Up
+    {kAfterSs3, 'B', 'B', kSet, 208, kEnd},  // Down
+    {kAfterSs3, 'C', 'C', kSet, 205, kEnd},  // Right
+    {kAfterSs3, 'D', 'D', kSet, 203, kEnd},  // Left
+    {kAfterSs3, 'H', 'H', kSet, 199, kEnd},  // Home
+    {kAfterSs3, 'F', 'F', kSet, 207, kEnd},  // End
+    {kAfterSs3, 'P', 'P', kSet, 187, kEnd},  // F1
+    {kAfterSs3, 'Q', 'Q', kSet, 188, kEnd},  // F2
+    {kAfterSs3, 'R', 'R', kSet, 189, kEnd},  // F3
+    {kAfterSs3, 'S', 'S', kSet, 190, kEnd},  // F4
+    {kAfterSs3, 0, 0, kPushO, 27, kEnd},
     // State 9: the closing "~" (or whatever came instead) is consumed.
     {9, 0, 0, kKeep, 0, kEnd},
 };
@@ -127,14 +143,18 @@ std::uint8_t DecodeEscape() {
         PushBackKey(ch);
         break;
       case kPushBracket:
+      case kPushO:
         // Given back in the order they were typed.
         result = 27;
-        PushBackKey('[');
+        PushBackKey(rule.action == kPushO ? 'O' : '[');
         PushBackKey(ch);
         break;
     }
     state = rule.next;
   }
+  // Escape and a capital O with nothing after it within a tick: the caller
+  // typed both keys; the O is not lost.
+  if (state == kAfterSs3) PushBackKey('O');
   return result;
 }
 

@@ -59,6 +59,18 @@ const std::vector<SequenceCase> kSequences = {
     {"Code218", "\x1b[31~z", {{218, true}, {'z', false}}},
     {"Code221", "\x1b[34~z", {{221, true}, {'z', false}}},
     {"UnknownFunctionKeyConsumesTilde", "\x1b[11~z", {{27, true}, {'z', false}}},
+    {"EndXterm", "\x1b[Fz", {{207, true}, {'z', false}}},
+    {"UpApplication", "\x1bOAz", {{200, true}, {'z', false}}},
+    {"DownApplication", "\x1bOBz", {{208, true}, {'z', false}}},
+    {"RightApplication", "\x1bOCz", {{205, true}, {'z', false}}},
+    {"LeftApplication", "\x1bODz", {{203, true}, {'z', false}}},
+    {"HomeApplication", "\x1bOHz", {{199, true}, {'z', false}}},
+    {"EndApplication", "\x1bOFz", {{207, true}, {'z', false}}},
+    {"F1Vt100", "\x1bOPz", {{187, true}, {'z', false}}},
+    {"F2Vt100", "\x1bOQz", {{188, true}, {'z', false}}},
+    {"F3Vt100", "\x1bORz", {{189, true}, {'z', false}}},
+    {"F4Vt100", "\x1bOSz", {{190, true}, {'z', false}}},
+    {"EscapeOThenOtherInTypedOrder", "\x1bOxz", {{27, true}, {'O', false}, {'x', false}, {'z', false}}},
     {"AltX", "\x1bxz", {{173, true}, {'z', false}}},
     {"AltQ", "\x1bqz", {{144, true}, {'z', false}}},
     {"AltM", "\x1bmz", {{178, true}, {'z', false}}},
@@ -118,6 +130,17 @@ TEST_F(SlowSequenceTest, LateFinalCharacterEndsAfterTheBracket) {
   rest.join();
   EXPECT_EQ(ReadKey(), 'A');
   EXPECT_FALSE(Session.LastKeyExtended);
+}
+
+// Escape and a capital O typed by hand: both keys arrive, the O is kept.
+TEST_F(SlowSequenceTest, EscapeOWithNothingAfterIsEscapeThenO) {
+  Type("\x1bO");
+  std::thread rest = TypeLater("P", 200);
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_EQ(ReadKey(), 'O');
+  EXPECT_FALSE(Session.LastKeyExtended);
+  rest.join();
+  EXPECT_EQ(ReadKey(), 'P');
 }
 
 TEST_F(SlowSequenceTest, LateScanCodeLeavesNul) {
