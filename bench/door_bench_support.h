@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "tools/ra_fixture.h"
 
 namespace door_bench {
@@ -57,7 +58,14 @@ struct DoorSite {
     caller.RaDir = Ra;
     caller.ExitInfoDir = Node;
     if (!WriteDemoCaller(caller).empty()) return false;
-    WriteFile(Door + "/VORLIN.CFG", {7, 0, 1, 0, 1, 1, 1, 1, 1, 0});
+    // The defaults, without the per-run limit and the animated clear.
+    LinerConfig config;
+    ResetConfig(config);
+    config.MaxLineWrites = 0;
+    config.FancyClear = 0;
+    std::vector<std::uint8_t> configBytes(kConfigFileSize);
+    EncodeConfig(config, configBytes.data());
+    WriteFile(Door + "/VORLIN.CFG", configBytes);
     std::vector<std::uint8_t> dat(1700, 0);
     for (int e = 0; e < 20; ++e) {
       std::string author = "Tamrik", text = "a line of the wall number " + std::to_string(e + 1);

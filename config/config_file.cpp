@@ -4,48 +4,33 @@
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 
-LinerConfig Config;
+namespace {
+
+LinerConfig Defaults() {
+  LinerConfig c;
+  ResetConfig(c);
+  return c;
+}
+
+}  // namespace
+
+LinerConfig Config = Defaults();
 
 void DecodeConfig(const std::uint8_t* b, LinerConfig& c) {
-  c.LineColor = b[0];
-  c.MaxLineWrites = b[1];
-  c.SeparateEditScreen = b[2];
-  c.FancyClear = b[3];
-  c.UseHandle = b[4];
-  c.TopTenEliteCase = b[5];
-  c.QuoteSigns = b[6];
-  c.AllowColorMacros = b[7];
-  c.CenterLiners = b[8];
-  c.AlternateLayout = b[9];
+  for (const ConfigField& f : kConfigFields) c.*f.Field = b[f.Offset];
 }
 
 void EncodeConfig(const LinerConfig& c, std::uint8_t* b) {
-  b[0] = c.LineColor;
-  b[1] = c.MaxLineWrites;
-  b[2] = c.SeparateEditScreen;
-  b[3] = c.FancyClear;
-  b[4] = c.UseHandle;
-  b[5] = c.TopTenEliteCase;
-  b[6] = c.QuoteSigns;
-  b[7] = c.AllowColorMacros;
-  b[8] = c.CenterLiners;
-  b[9] = c.AlternateLayout;
+  for (const ConfigField& f : kConfigFields) b[f.Offset] = c.*f.Field;
 }
 
 void ResetConfig(LinerConfig& c) {
-  c.LineColor = 7;
-  c.MaxLineWrites = 2;
-  c.SeparateEditScreen = 1;
-  c.FancyClear = 1;
-  c.UseHandle = 1;
-  c.TopTenEliteCase = 1;
-  c.QuoteSigns = 1;
-  c.CenterLiners = 1;
-  c.AllowColorMacros = 1;
-  c.AlternateLayout = 0;
+  for (const ConfigField& f : kConfigFields) c.*f.Field = f.Default;
 }
 
-std::string ConfigFilePath() { return ProgramDir() + std::string(kConfigFileName); }
+void DefaultConfigBytes(std::uint8_t* bytes) { EncodeConfig(Defaults(), bytes); }
+
+std::string ConfigFilePath() { return ProgramFilePath(kConfigFileName); }
 
 bool LoadConfig(LinerConfig& c, std::string_view path) {
   FileRecord f;

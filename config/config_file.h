@@ -22,23 +22,55 @@
 #include <string>
 #include <string_view>
 
+// The settings record, one field per byte of the file. A record starts as
+// zeros; ResetConfig gives it the defaults of kConfigFields.
 struct LinerConfig {
-  std::uint8_t LineColor = 7;
-  std::uint8_t MaxLineWrites = 2;
-  std::uint8_t SeparateEditScreen = 1;
-  std::uint8_t FancyClear = 1;
-  std::uint8_t UseHandle = 1;
-  std::uint8_t TopTenEliteCase = 1;
-  std::uint8_t QuoteSigns = 1;
-  std::uint8_t AllowColorMacros = 1;
-  std::uint8_t CenterLiners = 1;
+  std::uint8_t LineColor = 0;
+  std::uint8_t MaxLineWrites = 0;
+  std::uint8_t SeparateEditScreen = 0;
+  std::uint8_t FancyClear = 0;
+  std::uint8_t UseHandle = 0;
+  std::uint8_t TopTenEliteCase = 0;
+  std::uint8_t QuoteSigns = 0;
+  std::uint8_t AllowColorMacros = 0;
+  std::uint8_t CenterLiners = 0;
   std::uint8_t AlternateLayout = 0;
 };
 
+// How a setting is shown and changed in the editor.
+enum class ConfigKind : std::uint8_t {
+  Colour,  // a text attribute, two hexadecimal digits, the colour picker
+  Number,  // an unsigned byte in decimal, the number field
+  Flag,    // "Yes" / "No ", toggled
+};
+
+struct ConfigField {
+  std::string_view Label;          // the editor's menu label
+  std::uint8_t Offset;             // byte in VORLIN.CFG
+  ConfigKind Kind;
+  std::uint8_t Default;            // the editor's default
+  std::uint8_t LinerConfig::*Field;
+};
+
+// The ten settings in file order; the editor's menu lists them in this order too.
+inline constexpr ConfigField kConfigFields[] = {
+    {"Default Linecolor", 0, ConfigKind::Colour, 7, &LinerConfig::LineColor},
+    {"Maximum Linewrites", 1, ConfigKind::Number, 2, &LinerConfig::MaxLineWrites},
+    {"Seperate Editscreen", 2, ConfigKind::Flag, 1, &LinerConfig::SeparateEditScreen},
+    {"Use fancy cls", 3, ConfigKind::Flag, 1, &LinerConfig::FancyClear},
+    {"Use Handle", 4, ConfigKind::Flag, 1, &LinerConfig::UseHandle},
+    {"Top 10 Elite Case", 5, ConfigKind::Flag, 1, &LinerConfig::TopTenEliteCase},
+    {"Use Quote Signs", 6, ConfigKind::Flag, 1, &LinerConfig::QuoteSigns},
+    {"Allow Color Macros", 7, ConfigKind::Flag, 1, &LinerConfig::AllowColorMacros},
+    {"Center Liners", 8, ConfigKind::Flag, 1, &LinerConfig::CenterLiners},
+    {"Alternate Layout", 9, ConfigKind::Flag, 0, &LinerConfig::AlternateLayout},
+};
+
 inline constexpr std::uint32_t kConfigFileSize = 10;
+static_assert(sizeof kConfigFields / sizeof kConfigFields[0] == kConfigFileSize);
 inline constexpr std::string_view kConfigFileName = "VORLIN.CFG";
 
-// The settings in force (one instance per program).
+// The settings in force (one instance per program), the defaults until loaded.
 extern LinerConfig Config;
 
 inline bool FlagSet(std::uint8_t b) { return b != 0; }
@@ -47,11 +79,13 @@ inline bool FlagSet(std::uint8_t b) { return b != 0; }
 void DecodeConfig(const std::uint8_t* bytes, LinerConfig& c);
 void EncodeConfig(const LinerConfig& c, std::uint8_t* bytes);
 
-// The editor's defaults: colour 7, two lines per run, everything on except
-// the alternate layout.
+// The editor's defaults (kConfigFields): colour 7, two lines per run,
+// everything on except the alternate layout.
 void ResetConfig(LinerConfig& c);
+// The ten bytes of a file holding the defaults.
+void DefaultConfigBytes(std::uint8_t* bytes);
 
-// VORLIN.CFG in the directory of the running program file.
+// VORLIN.CFG among the programs' own files (ProgramFilePath).
 std::string ConfigFilePath();
 
 // The door's load: shared read (open mode 40h); false when the file does not

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/paths.h"
+
 namespace {
 
 class ConfigFileTest : public ::testing::Test {
@@ -88,6 +90,15 @@ TEST_F(ConfigFileTest, SaveReplacesAnyFileWithTheTenBytes) {
   ASSERT_TRUE(LoadConfigOrDefaults(back, path_));
   EXPECT_EQ(back.MaxLineWrites, 0);
   EXPECT_FALSE(SaveConfig(c, dir_ + "/missing/VORLIN.CFG"));
+}
+
+// The editor and the door find VORLIN.CFG where the door finds its other files.
+TEST_F(ConfigFileTest, TheFileSitsWithTheDoorsOtherFiles) {
+  EXPECT_EQ(ConfigFilePath(), ProgramDir() + "VORLIN.CFG");
+  ProgramFilesDir = dir_;
+  EXPECT_EQ(ConfigFilePath(), path_);
+  EXPECT_EQ(ProgramFilePath("VORLIN.DAT"), dir_ + "/VORLIN.DAT");
+  ProgramFilesDir.clear();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "kernel/output.h"
 #include "kernel/output_internal.h"
+#include "platform/console/frame_pieces.h"
 #include "platform/console/local_screen.h"
 #include "platform/files/env.h"
 #include "platform/text/strings.h"
@@ -118,25 +119,17 @@ void ShowHeading(std::string_view text) {
 
 namespace {
 
-// Frame pieces per style: top-left, top, top-right, left, inside, right,
-// bottom-left, bottom, bottom-right.
-constexpr std::uint8_t kFrames[4][9] = {
-    {32, 32, 32, 32, 32, 32, 32, 32, 32},            // 0: custom pieces (none are set)
-    {218, 196, 191, 179, 32, 179, 192, 196, 217},    // 1: single line
-    {201, 205, 187, 186, 32, 186, 200, 205, 188},    // 2: double line
-    {254, 196, 254, 179, 32, 179, 254, 196, 254},    // 3: squares in the corners
-};
-
-// Custom pieces of style 0 (at most 10 characters, "@X" codes allowed); an
-// empty piece counts as one blank. Nothing in this program sets them.
-PStr<10> gCustomPieces[9];
+// Style 0 of a pop-up takes custom pieces (at most 10 characters, "@X" codes
+// allowed); an empty piece counts as one blank. Nothing in this program sets
+// them, so style 0 is a frame of blanks, as in kFramePieces.
+PStr<10> gCustomPieces[kFramePieceCount];
 
 std::string Piece(unsigned style, unsigned index) {
   if (style == 0) {
     const PStr<10>& p = gCustomPieces[index];
     return p.empty() ? std::string(" ") : p.str();
   }
-  return std::string(1, char(kFrames[style][index]));
+  return std::string(1, char(kFramePieces[style][index]));
 }
 
 // The left piece, the fill piece repeated while the right piece still fits in
@@ -192,7 +185,7 @@ void OpenPopup(PopupRecord& record, std::uint8_t left, std::uint8_t top, std::ui
 
   std::uint8_t saved = Comm.ExchangeSetting(1);
   for (unsigned row = top; row <= bottom; ++row) {
-    unsigned first = row == top ? 0 : row == bottom ? 6 : 3;
+    unsigned first = row == top ? kFrameTopLeft : row == bottom ? kFrameBottomLeft : kFrameLeft;
     GotoXYColour(left, std::uint8_t(row), colour);
     Write(FrameRow(style, first, width));
   }

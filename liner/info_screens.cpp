@@ -14,6 +14,7 @@
 #include "liner/stats.h"
 #include "liner/tally.h"
 #include "liner/wall.h"
+#include "platform/files/paths.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void GreetingsScreen() {
   GotoXY(35, 20);
   PressEnter();
   if (!FlagSet(Config.SeparateEditScreen)) {
-    ShowFile(LinerFilePath("VORLIN.ANS"), 0);
+    ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
     DrawTopTen();
     DrawStats();
     DrawWall(1);

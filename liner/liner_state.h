@@ -2,7 +2,7 @@
 //
 // The data files (VORLIN.CFG, VORLIN.DAT, VORLIN.USR, VORLIN.STT), the
 // display files (VORLIN.ANS, VOEDIT.ANS) and TWIT.LST all sit in the
-// directory of the running program file.
+// directory of the running program file (ProgramFilePath, platform/files/paths.h).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,6 @@ extern bool ShowingPicture;
 // The "RA" setting, at most 64 characters, ending in the path separator.
 extern std::string RaDirectory;
 
-// Where the door's files are: empty means the program directory (the door
-// itself never sets it; tests and probes point it at a directory of their own).
-extern std::string LinerDirectory;
-// A file of the door: its directory followed by `name`.
-std::string LinerFilePath(std::string_view name);
 
 // Activity texts published for the BBS's who's-online lists.
 inline constexpr std::string_view kActivityBrowsing = "BKM Vorlin v1.10 - Browsing Menu";

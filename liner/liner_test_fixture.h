@@ -19,6 +19,7 @@
 #include "liner/liner_state.h"
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
+#include "platform/files/paths.h"
 #include "tests/support/capture_line.h"
 #include "tests/support/screen_cells.h"
 
@@ -54,14 +55,14 @@ class LinerTest : public ::testing::Test {
     ResetConfig(Config);
     char tmpl[] = "/tmp/vlt-XXXXXX";
     dir_ = mkdtemp(tmpl);
-    LinerDirectory = dir_;
+    ProgramFilesDir = dir_;
     ShowingTexts = true;
     ShowingPicture = false;
     LinesThisCall = 0;
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    LinerDirectory.clear();
+    ProgramFilesDir.clear();
     InstallCommRoutines(NoCommRoutines);
     Session = DoorSession{};
     Hooks = EventHooks{};

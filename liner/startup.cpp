@@ -18,6 +18,7 @@
 #include "liner/wall.h"
 #include "liner/writing.h"
 #include "platform/files/env.h"
+#include "platform/files/paths.h"
 #include "platform/files/process.h"
 #include "platform/text/strings.h"
 
@@ -56,7 +57,7 @@ void ReadRaSetting() {
 }  // namespace
 
 void DrawWallScreen() {
-  ShowFile(LinerFilePath("VORLIN.ANS"), 0);
+  ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
   DrawTopTen();
   DrawStats();
   DrawWall(1);

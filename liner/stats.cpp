@@ -6,6 +6,7 @@
 #include "kernel/output.h"
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
+#include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
 StatsRecord Stats;
@@ -51,7 +52,7 @@ int WriterShare(std::uint16_t calls, std::uint16_t writerCalls) {
 
 bool LoadStats() {
   std::uint8_t bytes[kStatsFileSize];
-  switch (ReadDataFile(LinerFilePath(kStatsFileName), bytes, kStatsFileSize)) {
+  switch (ReadDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize)) {
     case DataRead::Read:
       DecodeStats(bytes, Stats);
       return true;
@@ -63,7 +64,7 @@ bool LoadStats() {
   ClearScreen();
   Stats = StatsRecord{1, 1, 1};
   EncodeStats(Stats, bytes);
-  if (!CreateDataFile(LinerFilePath(kStatsFileName), bytes, kStatsFileSize)) {
+  if (!CreateDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize)) {
     WriteLn("@X0F ERROR: @X07 Something went wrong creating the stats datafile.");
     WriteLn("@X0F        @X07 Please notify your sysop.");
     return false;
@@ -87,7 +88,7 @@ void SaveStats() {
     ++RunCounts.WriterCalls;
   }
   bool merged = false;
-  UpdateDataFile(LinerFilePath(kStatsFileName), kStatsFileSize, MergeStats, &merged);
+  UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, &merged);
   RunCounts = StatsRecord{};
 }
 

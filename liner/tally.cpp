@@ -9,6 +9,7 @@
 #include "kernel/output.h"
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
+#include "platform/files/paths.h"
 #include "platform/files/process.h"
 #include "platform/text/strings.h"
 
@@ -120,7 +121,7 @@ bool LoadUsers() {
   UserTable = new (block) UserTally[kTallySlots];
   std::string bytes(kTallyFileSize, '\0');
   auto* raw = reinterpret_cast<std::uint8_t*>(bytes.data());
-  switch (ReadDataFile(LinerFilePath(kTallyFileName), raw, kTallyFileSize)) {
+  switch (ReadDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
     case DataRead::Read:
       DecodeTally(raw, UserTable);
       return true;
@@ -131,7 +132,7 @@ bool LoadUsers() {
       break;
   }
   // A new file is all zero bytes: every slot free.
-  if (!CreateDataFile(LinerFilePath(kTallyFileName), raw, kTallyFileSize)) {
+  if (!CreateDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
     ClearScreen();
     WriteLn("@X0F ERROR: @X07 Something went wrong creating the User datafile.");
     WriteLn("@X0F        @X07 Please notify your sysop.");
@@ -143,7 +144,7 @@ bool LoadUsers() {
 void CountLine(std::string_view name) {
   if (!UserTable) return;
   std::string_view pending = name;
-  UpdateDataFile(LinerFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
+  UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
   // Not merged (no file, or no lock): count in memory only.
   if (!pending.empty()) {
     TallyAdd(UserTable, pending);

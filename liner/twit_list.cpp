@@ -4,6 +4,7 @@
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
 #include "platform/files/file_record.h"
+#include "platform/files/paths.h"
 #include "platform/files/text_file.h"
 #include "platform/text/strings.h"
 
@@ -30,4 +31,4 @@ bool NameInTwitList(std::string_view path, std::string_view name) {
   return listed;
 }
 
-bool IsTwit() { return NameInTwitList(LinerFilePath(kTwitFileName), AuthorName()); }
+bool IsTwit() { return NameInTwitList(ProgramFilePath(kTwitFileName), AuthorName()); }

@@ -11,6 +11,7 @@
 #include "liner/liner_state.h"
 #include "liner/press_enter.h"
 #include "liner/wall_format.h"
+#include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
 LinerEntry LinerWall[kWallEntries];
@@ -65,7 +66,7 @@ bool CreateWallFile() {
   DefaultWall(LinerWall);
   std::uint8_t bytes[kWallFileSize];
   EncodeWall(LinerWall, bytes);
-  if (!CreateDataFile(LinerFilePath(kWallFileName), bytes, kWallFileSize)) {
+  if (!CreateDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize)) {
     WriteLn("@X0F ERROR: @X07 Something went wrong creating the liner datafile.");
     WriteLn("@X0F        @X07 Please notify your sysop.");
     return false;
@@ -129,7 +130,7 @@ void PushLine(LinerEntry* wall, std::string_view text, std::string_view author) 
 
 bool LoadWall() {
   std::uint8_t bytes[kWallFileSize];
-  switch (ReadDataFile(LinerFilePath(kWallFileName), bytes, kWallFileSize)) {
+  switch (ReadDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize)) {
     case DataRead::Read:
       DecodeWall(bytes, LinerWall);
       return true;
@@ -143,7 +144,7 @@ bool LoadWall() {
 
 void StoreLine(std::string_view text, std::string_view author) {
   StoreRequest req{text, author};
-  UpdateDataFile(LinerFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
+  UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
   // No file (deleted since start-up) or no lock: the wall on screen still
   // shows the line.
   if (!req.Stored) PushLine(LinerWall, text, author);

@@ -14,6 +14,7 @@
 #include "liner/tally.h"
 #include "liner/twit_list.h"
 #include "liner/wall.h"
+#include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
 namespace {
@@ -52,7 +53,7 @@ void CountThisLine() {
 void SeparateEditor() {
   SaveScreen();
   ClearScreen();
-  ShowFile(LinerFilePath("VOEDIT.ANS"), 0);
+  ShowFile(ProgramFilePath("VOEDIT.ANS"), 0);
   LinerInput.clear();
   GotoXYColour(16, 12, 8);
   Write("\"");
@@ -66,7 +67,7 @@ void SeparateEditor() {
   StoreTypedLine();
   CountThisLine();
   DiscardScreen();
-  ShowFile(LinerFilePath("VORLIN.ANS"), 0);
+  ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
   DrawWall(1);
   DrawTopTen();
   DrawStats();

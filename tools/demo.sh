@@ -30,7 +30,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target vorlin ra_fixture >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vorlin ra_fixture default_config >/dev/null
 
 mkdir -p "$demo/ra" "$demo/node1" "$demo/door"
 "$build/ra_fixture" --ra "$demo/ra" --exitinfo-dir "$demo/node1" \
@@ -40,10 +40,7 @@ mkdir -p "$demo/ra" "$demo/node1" "$demo/door"
 cp "$build/vorlin" "$demo/door/vorlin"
 cp art/* "$demo/door/"
 if [ ! -e "$demo/door/VORLIN.CFG" ]; then
-  # The configuration record's defaults: line colour 7, two lines per run,
-  # separate editor, fancy clear, handles, elite case, quotes, colour codes,
-  # centred lines, normal layout.
-  printf '\x07\x02\x01\x01\x01\x01\x01\x01\x01\x00' > "$demo/door/VORLIN.CFG"
+  "$build/default_config" "$demo/door/VORLIN.CFG"
 fi
 
 cd "$demo/node1"

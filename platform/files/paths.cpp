@@ -110,6 +110,12 @@ std::string ProgramDir() {
   return at == std::string::npos ? CurrentDir() : p.substr(0, at + 1);
 }
 
+std::string ProgramFilesDir;
+
+std::string ProgramFilePath(std::string_view name) {
+  return (ProgramFilesDir.empty() ? ProgramDir() : AddBackslash(ProgramFilesDir)) + std::string(name);
+}
+
 // Upper case, "\" separators, and "\DOS\<C to Z>\" turned into "<letter>:\"
 // (the form a DOS emulator's drive mount has): "/dos/c/bbs/file" -> "C:\BBS\FILE".
 std::string NormalisePath(std::string_view s) {

@@ -14,6 +14,12 @@ std::string ForceExt(std::string_view name, std::string_view ext);
 std::string CurrentDir();
 std::string ProgramPath();
 std::string ProgramDir();
+// Where the programs' own files are (VORLIN.CFG, the door's data and display
+// files, TWIT.LST): the directory of the running program file, unless
+// ProgramFilesDir names another one (tests and probes point it at a
+// directory of their own; the programs never set it).
+extern std::string ProgramFilesDir;
+std::string ProgramFilePath(std::string_view name);
 std::string NormalisePath(std::string_view s);
 
 // The host file name for a name used by the programs: separators and drive

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "tests/support/door_pty.h"
 #include "tools/ra_fixture.h"
 
@@ -34,8 +35,17 @@ inline std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The configuration record's defaults, byte by byte.
-inline std::vector<std::uint8_t> DefaultConfig() { return {7, 2, 1, 1, 1, 1, 1, 1, 1, 0}; }
+// The ten bytes of VORLIN.CFG for a record (the defaults when none is given).
+inline std::vector<std::uint8_t> ConfigBytes(const LinerConfig& c) {
+  std::vector<std::uint8_t> bytes(kConfigFileSize);
+  EncodeConfig(c, bytes.data());
+  return bytes;
+}
+inline LinerConfig DefaultConfig() {
+  LinerConfig c;
+  ResetConfig(c);
+  return c;
+}
 
 // Offsets in VORLIN.DAT and VORLIN.USR.
 inline std::string WallText(const std::vector<std::uint8_t>& dat, int entry) {
@@ -74,7 +84,7 @@ class DoorE2ETest : public ::testing::Test {
     caller_.Handle = "Demo Caller";
     caller_.Speed = 0;
     ASSERT_EQ(WriteDemoCaller(caller_), "");
-    WriteBytes(door_ + "/VORLIN.CFG", DefaultConfig());
+    WriteBytes(door_ + "/VORLIN.CFG", ConfigBytes(DefaultConfig()));
   }
   void TearDown() override {
     door.reset();
@@ -87,7 +97,7 @@ class DoorE2ETest : public ::testing::Test {
     caller_.Handle = name;
     ASSERT_EQ(WriteDemoCaller(caller_), "");
   }
-  void Config(std::vector<std::uint8_t> bytes) { WriteBytes(door_ + "/VORLIN.CFG", bytes); }
+  void Config(const LinerConfig& c) { WriteBytes(door_ + "/VORLIN.CFG", ConfigBytes(c)); }
 
   // Starts the door: RA set, the caller on standard input/output.
   void Start(std::vector<std::string> args = {"-N1"}, bool withRa = true,

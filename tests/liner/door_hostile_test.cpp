@@ -34,7 +34,8 @@ void Plant(std::vector<std::uint8_t>& dat, int entry, const std::string& author,
 }
 
 TEST_F(DoorE2ETest, HostileLinesAreShownLiterallyToTheNextCaller) {
-  Config({7, 0, 1, 0, 1, 0, 1, 1, 0, 0});  // no limit, separate editor, colours allowed, left-aligned
+  Config({.LineColor = 7, .MaxLineWrites = 0, .SeparateEditScreen = 1, .FancyClear = 0, .UseHandle = 1,
+          .TopTenEliteCase = 0, .QuoteSigns = 1, .AllowColorMacros = 1, .CenterLiners = 0, .AlternateLayout = 0});
   PrepareDataFiles();
   {
     std::ofstream(Door("SECRET.TXT")) << "TOPSECRET-MARKER\r\n";

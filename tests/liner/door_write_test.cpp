@@ -54,7 +54,8 @@ TEST_F(DoorE2ETest, TheSeparateEditorStoresCountsAndRedrawsTheWall) {
 
 TEST_F(DoorE2ETest, TheInlineEditorInTheAlternateLayoutWithoutColourCodes) {
   Caller("Iris Vine");
-  Config({7, 0, 0, 0, 1, 1, 1, 0, 0, 1});  // no limit, inline, plain clear, no colours, left, alternate
+  Config({.LineColor = 7, .MaxLineWrites = 0, .SeparateEditScreen = 0, .FancyClear = 0, .UseHandle = 1,
+          .TopTenEliteCase = 1, .QuoteSigns = 1, .AllowColorMacros = 0, .CenterLiners = 0, .AlternateLayout = 1});
   StartAtWall();
   EXPECT_EQ(door->Row(21).substr(0, 8), "  tmk: \"");
   door->Send("y");
@@ -77,7 +78,9 @@ TEST_F(DoorE2ETest, TheInlineEditorInTheAlternateLayoutWithoutColourCodes) {
 }
 
 TEST_F(DoorE2ETest, TheLimitCountsStoredLinesOnly) {
-  Config({7, 1, 1, 1, 1, 1, 1, 1, 1, 0});  // one line per run
+  LinerConfig oneLinePerRun = DefaultConfig();
+  oneLinePerRun.MaxLineWrites = 1;
+  Config(oneLinePerRun);
   StartAtWall();
   // An abandoned edit and an empty Enter do not count.
   door->Send("y");
