@@ -4,9 +4,10 @@
 // carry none.
 #include "bbs/ra_unit.h"
 
+#include "bbs/node_lines.h"
+
 #include "kernel/session.h"
 #include "platform/files/file_record.h"
-#include "platform/files/text_file.h"
 
 namespace {
 constexpr std::size_t kPrefixMax = 20;
@@ -36,25 +37,7 @@ void SetActivity(std::string_view text) {
     DeleteFile(path);
     return;
   }
-  std::string line(text.substr(0, kMaxText));
-  std::size_t dash = line.find(" - ");
-  if (dash != std::string::npos) {
-    ActivityPrefix = line.substr(0, dash < kPrefixMax ? dash : kPrefixMax);
-  } else if (!ActivityPrefix.empty()) {
-    line = ActivityPrefix.substr(0, kPrefixMax) + " - " + line;
-    if (line.size() > kMaxText) line.resize(kMaxText);
-  }
-  line += "\r\n";
-  FileRecord f;
-  if (!FileCreate(f, path, 0x21)) return;
-  FileWrite(f, line.data(), static_cast<std::uint16_t>(line.size()));
-  FileClose(f);
+  WriteOneLineFile(path, PrefixedActivity(text, ActivityPrefix, kPrefixMax));
 }
 
-std::string GetActivity() {
-  TextFile* t = nullptr;
-  if (!TextOpen(t, ActivityFilePath(), 0x40)) return {};
-  std::string line = TextEof(t) ? std::string() : TextReadLn(t);
-  TextClose(t);
-  return line;
-}
+std::string GetActivity() { return ReadFirstLine(ActivityFilePath()); }

@@ -1,4 +1,5 @@
 // The door program vorlin: the units start in their order, then the liner runs.
+#include "bbs/marauder.h"
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
 #include "kernel/sort.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   KernelInit();
   SetSortCompare(StringGreater);
   RaInit();
+  MarauderInit();
   RunVorlin(argc, argv);
 }

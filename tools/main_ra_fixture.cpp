@@ -13,7 +13,7 @@ namespace {
 void Usage(std::FILE* to) {
   std::fputs(
       "Usage: ra_fixture --ra DIR [options]\n"
-      "Writes CONFIG.RA, LIMITS.RA and USERON.BBS into the RA directory and\n"
+      "Writes CONFIG.RA, LIMITS.RA, USERON.BBS and USERON.MAR into the RA directory and\n"
       "EXITINFO.BBS into the node's directory, for one demo caller.\n"
       "\n"
       "  --ra DIR            RemoteAccess system directory (required)\n"
@@ -28,7 +28,9 @@ void Usage(std::FILE* to) {
       "  --used N            minutes used today (default 0)\n"
       "  --speed N           line rate, 0 = local (default 0)\n"
       "  --avatar 0|1        caller's terminal understands AVATAR (default 0)\n"
-      "  --node N            node whose USERON.BBS record names the caller (default 1)\n"
+      "  --node N            node whose USERON.BBS and USERON.MAR records name the caller (default 1)\n"
+      "  --group TEXT        caller's group in USERON.MAR (default \"Callers\")\n"
+      "  --online N:NAME     another caller online on node N (may be repeated)\n"
       "  --help              this text\n",
       to);
 }
@@ -73,6 +75,19 @@ int main(int argc, char** argv) {
     else if (opt == "--speed") { ok = Number(val, 0, 65535, n); d.Speed = static_cast<std::uint16_t>(n); }
     else if (opt == "--avatar") { ok = Number(val, 0, 1, n); d.Avatar = static_cast<std::uint8_t>(n); }
     else if (opt == "--node") { ok = Number(val, 1, 255, n); d.Node = static_cast<std::uint8_t>(n); }
+    else if (opt == "--group") d.Group = val;
+    else if (opt == "--online") {
+      std::string_view v = val;
+      std::size_t colon = v.find(':');
+      std::string number(v.substr(0, colon == std::string_view::npos ? 0 : colon));
+      ok = colon != std::string_view::npos && colon + 1 < v.size() && Number(number.c_str(), 1, 255, n);
+      if (ok) {
+        OnlineCaller o;
+        o.Node = static_cast<std::uint8_t>(n);
+        o.Name = std::string(v.substr(colon + 1));
+        d.Others.push_back(o);
+      }
+    }
     else {
       std::fprintf(stderr, "ra_fixture: unknown option %s\n", argv[i - 1]);
       Usage(stderr);

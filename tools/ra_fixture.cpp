@@ -121,6 +121,15 @@ std::vector<std::uint8_t> EncodeUserOn(const UserOnFixture& f) {
   return b;
 }
 
+std::vector<std::uint8_t> EncodeUserOnMar(const UserOnMarFixture& f) {
+  std::vector<std::uint8_t> b(kFixtureUserOnMarSize, f.Filler);
+  FixturePutString(b, 0, 40, f.Name);
+  FixturePutString(b, 41, 40, f.Group);
+  FixturePutLong(b, 150, f.LineRate);
+  b[158] = f.Attribute;
+  return b;
+}
+
 bool WriteFixtureFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
@@ -160,6 +169,15 @@ bool WriteUserOn(const std::string& path, const std::vector<UserOnFixture>& reco
   return WriteFixtureFile(path, all);
 }
 
+bool WriteUserOnMar(const std::string& path, const std::vector<UserOnMarFixture>& records) {
+  std::vector<std::uint8_t> all;
+  for (const UserOnMarFixture& r : records) {
+    std::vector<std::uint8_t> one = EncodeUserOnMar(r);
+    all.insert(all.end(), one.begin(), one.end());
+  }
+  return WriteFixtureFile(path, all);
+}
+
 std::string WriteDemoCaller(const DemoCaller& d) {
   std::error_code ec;
   std::filesystem::create_directories(d.RaDir, ec);
@@ -190,9 +208,21 @@ std::string WriteDemoCaller(const DemoCaller& d) {
     limits.push_back(level(static_cast<std::uint16_t>(d.Level + 1), 999, 9999));
   if (!WriteLimits(Join(d.RaDir, "LIMITS.RA"), limits)) return "cannot write " + Join(d.RaDir, "LIMITS.RA");
 
-  std::vector<UserOnFixture> nodes(d.Node < 1 ? 1 : d.Node);
-  nodes.back().Name = d.Name;
+  std::size_t count = d.Node < 1 ? 1 : d.Node;
+  for (const OnlineCaller& o : d.Others)
+    if (o.Node > count) count = o.Node;
+  std::vector<UserOnFixture> nodes(count);
+  std::vector<UserOnMarFixture> marNodes(count);
+  nodes[(d.Node < 1 ? 1 : d.Node) - 1].Name = d.Name;
+  marNodes[(d.Node < 1 ? 1 : d.Node) - 1] = {d.Name, d.Group, d.Speed, 0, 0};
+  for (const OnlineCaller& o : d.Others) {
+    if (o.Node < 1) continue;
+    nodes[o.Node - 1] = {o.Name, static_cast<std::uint8_t>(o.DoNotDisturb ? 8 : 0), 0};
+    marNodes[o.Node - 1] = {o.Name, o.Group, o.Speed, static_cast<std::uint8_t>(o.DoNotDisturb ? 0x40 : 0), 0};
+  }
   if (!WriteUserOn(Join(d.RaDir, "USERON.BBS"), nodes)) return "cannot write " + Join(d.RaDir, "USERON.BBS");
+  if (!WriteUserOnMar(Join(d.RaDir, "USERON.MAR"), marNodes))
+    return "cannot write " + Join(d.RaDir, "USERON.MAR");
 
   ExitInfoFixture e;
   e.LineRate = d.Speed;

@@ -1,5 +1,6 @@
 // Builders for RemoteAccess files, for tests of every layer and the demo BBS:
-// CONFIG.RA, EXITINFO.BBS, LIMITS.RA and USERON.BBS, written field by field at
+// CONFIG.RA, EXITINFO.BBS, LIMITS.RA and USERON.BBS, and the Marauder node
+// status file USERON.MAR, written field by field at
 // their offsets (little-endian, length-prefixed strings). Bytes not named by a
 // field are the record's filler byte (0 unless given).
 //
@@ -16,6 +17,7 @@ inline constexpr std::size_t kFixtureConfigRaSize = 6331;
 inline constexpr std::size_t kFixtureExitInfoSize = 2363;
 inline constexpr std::size_t kFixtureLimitsSize = 80;
 inline constexpr std::size_t kFixtureUserOnSize = 214;
+inline constexpr std::size_t kFixtureUserOnMarSize = 168;
 
 struct ConfigRaFixture {
   std::string SemaphorePath;     // 3027, at most 60
@@ -81,6 +83,15 @@ struct UserOnFixture {
   std::uint8_t Filler = 0;
 };
 
+// One USERON.MAR record (Marauder).
+struct UserOnMarFixture {
+  std::string Name;                 // 0, at most 40; empty = nobody online
+  std::string Group;                // 41, at most 40
+  std::uint32_t LineRate = 0;       // 150
+  std::uint8_t Attribute = 0;       // 158, bit 6: do not disturb
+  std::uint8_t Filler = 0;
+};
+
 // The record offset of a line rate's download limit; 0 when it has no column.
 std::size_t FixtureRateOffset(std::uint32_t rate);
 
@@ -88,6 +99,7 @@ std::vector<std::uint8_t> EncodeConfigRa(const ConfigRaFixture& f);
 std::vector<std::uint8_t> EncodeExitInfo(const ExitInfoFixture& f);
 std::vector<std::uint8_t> EncodeLimits(const LimitsFixture& f);
 std::vector<std::uint8_t> EncodeUserOn(const UserOnFixture& f);
+std::vector<std::uint8_t> EncodeUserOnMar(const UserOnMarFixture& f);
 
 // Little-endian and string field writers on a byte image (strings cut to capacity).
 void FixturePutWord(std::vector<std::uint8_t>& image, std::size_t offset, std::uint16_t value);
@@ -102,9 +114,20 @@ bool WriteConfigRa(const std::string& path, const ConfigRaFixture& f);
 bool WriteExitInfo(const std::string& path, const ExitInfoFixture& f);
 bool WriteLimits(const std::string& path, const std::vector<LimitsFixture>& records);
 bool WriteUserOn(const std::string& path, const std::vector<UserOnFixture>& records);
+bool WriteUserOnMar(const std::string& path, const std::vector<UserOnMarFixture>& records);
 
-// A demo caller's set of files: CONFIG.RA, LIMITS.RA and USERON.BBS in raDir,
-// EXITINFO.BBS in exitInfoDir. Answers an empty text, or what failed.
+// Another caller online on the same BBS, for the node-status files.
+struct OnlineCaller {
+  std::uint8_t Node = 2;
+  std::string Name;
+  std::string Group = "Callers";
+  std::uint32_t Speed = 0;          // 0 local
+  bool DoNotDisturb = false;
+};
+
+// A demo caller's set of files: CONFIG.RA, LIMITS.RA, USERON.BBS and
+// USERON.MAR in raDir (both status files name the caller and the others
+// online), EXITINFO.BBS in exitInfoDir. Answers an empty text, or what failed.
 struct DemoCaller {
   std::string RaDir;
   std::string ExitInfoDir;
@@ -119,5 +142,7 @@ struct DemoCaller {
   std::uint16_t Speed = 0;          // 0 local
   std::uint8_t Avatar = 0;
   std::uint8_t Node = 1;
+  std::string Group = "Callers";    // the caller's group in USERON.MAR
+  std::vector<OnlineCaller> Others; // other nodes' callers
 };
 std::string WriteDemoCaller(const DemoCaller& d);
