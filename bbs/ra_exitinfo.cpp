@@ -8,7 +8,7 @@
 #include "bbs/ra_paths.h"
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
-#include "kernel/timers.h"
+#include "kernel/drop_file.h"
 #include "platform/files/env.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
@@ -52,9 +52,9 @@ std::uint16_t DownloadAllowance(const LimitsRecord& limits) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, 65535));
 }
 
-std::string StatusLine() {
+std::string StatusLine(std::uint16_t level) {
   std::string s = " Group: " + PadRightBlanks(Field(F::Location, 25), 38) + "Sec:" +
-                  PadLeftBlanks(IntToStr(Session.SecurityLevel), 6) + "   Birth: " + Field(F::BirthDate, 8);
+                  PadLeftBlanks(IntToStr(level), 6) + "   Birth: " + Field(F::BirthDate, 8);
   if (s.size() > 80) s.resize(80);
   return s;
 }
@@ -88,29 +88,28 @@ bool LoadExitInfo() {
   ExitInfoImage = image;
   ExitInfoPath = path;
 
-  if (Session.NodeNumber == 0) Session.NodeNumber = 1;
-  Session.UserName = RaHandle ? Field(F::Handle, 35) : Field(F::Name, 35);
-  Session.SecurityLevel = ImageWord(Image(), F::SecurityLevel);
-  Session.UserFlags = ImageLong(Image(), F::Flags);
-  Session.ConnectSpeed = ImageWord(Image(), F::LineRate);
-  if (Session.ConnectSpeed == 0) SetComPort(0);
+  DropFileCaller caller;
+  caller.RealName = Field(F::Name, 35);
+  caller.Handle = Field(F::Handle, 35);
+  caller.ShowHandle = RaHandle;
+  caller.SecurityLevel = ImageWord(Image(), F::SecurityLevel);
+  caller.UserFlags = ImageLong(Image(), F::Flags);
+  caller.ConnectSpeed = ImageWord(Image(), F::LineRate);
 
   LimitsRecord limits;
-  LoadLimits(Session.SecurityLevel, limits);
+  LoadLimits(caller.SecurityLevel, caller.ConnectSpeed, limits);
   std::int32_t used = static_cast<std::int16_t>(ImageWord(Image(), F::Elapsed));
   std::int32_t left = static_cast<std::int32_t>(limits.MinutesPerDay()) - used;
   OverdrawnMinutes = left < 0 ? -left : 0;
-  Session.MinutesLeft = static_cast<std::uint16_t>(std::clamp<std::int32_t>(left, 0, 65535));
+  caller.MinutesLeft = static_cast<std::uint16_t>(std::clamp<std::int32_t>(left, 0, 65535));
 
-  Session.AvatarMode = Image()[F::Avatar] != 0 ? 1 : 0;
+  caller.Avatar = Image()[F::Avatar] != 0;
   PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
+  caller.StatusInfoLine = StatusLine(caller.SecurityLevel);
 
-  if (!LoadedBefore || Field(F::WriteTime, 5) != LastWriteTime) {
-    LoadedBefore = true;
-    Session.MinuteTicks = 0;
-    ResetInactivity();
-  }
-  if (Session.StatusInfoLine.empty()) Session.StatusInfoLine = StatusLine();
+  bool foreignWrite = !LoadedBefore || Field(F::WriteTime, 5) != LastWriteTime;
+  LoadedBefore = true;
+  SetDropFileCaller(caller, foreignWrite);
   return true;
 }
 

@@ -30,6 +30,10 @@ std::size_t LimitsRateOffset(std::uint16_t rate) {
 }
 
 bool LoadLimits(std::uint16_t level, LimitsRecord& record) {
+  return LoadLimits(level, Session.ConnectSpeed, record);
+}
+
+bool LoadLimits(std::uint16_t level, std::uint16_t rate, LimitsRecord& record) {
   record = LimitsRecord{};
   FileRecord f;
   if (!FileOpen(f, RaDir + "LIMITS.RA", 0x40)) return false;
@@ -49,7 +53,7 @@ bool LoadLimits(std::uint16_t level, LimitsRecord& record) {
   }
   FileClose(f);
 
-  if (std::size_t offset = LimitsRateOffset(Session.ConnectSpeed))
+  if (std::size_t offset = LimitsRateOffset(rate))
     record.SetWord(26, record.Word(offset));
   return true;
 }

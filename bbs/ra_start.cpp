@@ -108,3 +108,18 @@ void RunMultiChat(std::string_view command) {
   Shell(command);
   LoadExitInfo();
 }
+
+namespace {
+
+void SetRaActivityPrefix(std::string_view prefix) { ActivityPrefix = std::string(prefix.substr(0, 20)); }
+
+}  // namespace
+
+const DropFileRoutines RaDropFileRoutines = {
+    .Start = RaStart,
+    .StartError = RaStartError,
+    .Save = SaveExitInfo,
+    .SetActivity = SetActivity,
+    .SetActivityPrefix = SetRaActivityPrefix,
+    .ReturnToText = ConfigSystemText,
+};

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/drop_file.h"
+
 inline constexpr std::size_t kConfigRaSize = 6331;
 inline constexpr std::size_t kExitInfoSize = 2363;
 inline constexpr std::size_t kLimitsRecordSize = 80;
@@ -111,6 +113,9 @@ extern std::string ExitInfoPath;     // where EXITINFO.BBS was read from (empty 
 void RaInit();                       // unit initialisation: RaDir and the RAHANDLE flag
 bool RaStart();
 std::string RaStartError();
+// The drop-file routines of a RemoteAccess BBS (kernel/drop_file.h): RaStart,
+// RaStartError, SaveExitInfo, SetActivity, ActivityPrefix and CONFIG.RA's text.
+extern const DropFileRoutines RaDropFileRoutines;
 // The exit work RaStart chains in front of the kernel's: restores the start-up
 // activity and writes EXITINFO.BBS back. Runs once; unlinks itself.
 void RaExitHandler();
@@ -118,7 +123,8 @@ void RaExitHandler();
 // --- drop file, limits, node status ---
 bool LoadExitInfo();
 void SaveExitInfo();
-bool LoadLimits(std::uint16_t level, LimitsRecord& record);
+bool LoadLimits(std::uint16_t level, LimitsRecord& record);  // for Session.ConnectSpeed
+bool LoadLimits(std::uint16_t level, std::uint16_t rate, LimitsRecord& record);
 bool ReadNodeStatus(std::uint8_t node, NodeStatusRecord& record);
 
 // --- activity file ---

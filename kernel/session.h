@@ -60,6 +60,8 @@ struct DoorSession {
   std::uint16_t MinutesLeft = 65535;  // 65535: unlimited, never counted down
   std::uint8_t NodeNumber = 1;
   PStr<30> UserName;
+  PStr<35> RealName;               // the drop file's name and handle, as the drop-file reader set them
+  PStr<35> Handle;
   std::uint16_t SecurityLevel = 0;
   std::uint32_t UserFlags = 0;
   std::uint16_t NodeLock = 0;

@@ -1,13 +1,12 @@
 #include "liner/door_link.h"
 
-#include "bbs/ra_unit.h"
+#include "kernel/drop_file.h"
+#include "kernel/session.h"
 
-void SetLinerActivity(std::string_view text) { SetActivity(text); }
+void SetLinerActivity(std::string_view text) { DropFile.SetActivity(text); }
 
 std::string CallerAuthorName(bool useHandle) {
-  std::string name = useHandle ? ExitInfoHandle() : ExitInfoName();
-  if (name.size() > 35) name.resize(35);
-  return name;
+  return useHandle ? Session.Handle.str() : Session.RealName.str();
 }
 
-std::string ReturnToText() { return ConfigSystemText(); }
+std::string ReturnToText() { return DropFile.ReturnToText(); }

@@ -4,6 +4,7 @@
 
 #include "bbs/ra_unit.h"
 #include "config/config_file.h"
+#include "kernel/drop_file.h"
 #include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
@@ -64,7 +65,7 @@ void DrawWallScreen() {
 }
 
 void QuitVorlin() {
-  SaveExitInfo();
+  DropFile.Save();
   SaveStats();
   ReleaseUsers();
   if (LinesThisCall == 0) MaybeNextTime();
@@ -83,8 +84,9 @@ void RunVorlin(int argc, const char* const* argv) {
   CommandLine line = ParseCommandLine(argc, argv);
   if (line.ShowUsage) ShowUsage();
   ApplyCommandLine(line);
-  if (!RaStart()) FatalError(RaStartError());
-  ActivityPrefix = TitleText().substr(0, 20);
+  InstallDropFileRoutines(RaDropFileRoutines);
+  if (!DropFile.Start()) FatalError(DropFile.StartError());
+  DropFile.SetActivityPrefix(TitleText().substr(0, 20));
   if (!OpenSession()) FatalError(CommErrorText());
   OpenDataFiles();
   LinesThisCall = 0;
