@@ -8,6 +8,7 @@
 #include "kernel/session.h"
 #include "kernel/snapshots.h"
 #include "kernel/timers.h"
+#include "platform/console/key_codes.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void SysopChat() {
     switch (key) {
       case 8: Write("\b \b"); break;
       case 13: NewLine(); break;
-      case 205: Write(" "); break;
+      case kKeyRight: Write(" "); break;  // the code of Right, typed as a character
       default:
         // Typed text shows as it is: no code in it acts on either screen.
         WriteCallerText(std::string(1, static_cast<char>(key)), false);

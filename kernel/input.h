@@ -10,7 +10,10 @@
 bool KeyPressed();
 bool WaitForKey(std::uint16_t ticks);
 std::uint8_t ReadKey();
-void PushBackKey(std::uint8_t ch);
+// Puts a key into the pushed-back ring, read before anything else; an
+// extended key (a cursor, function or Alt key code) is pushed with extended
+// set, so that it reads back as one.
+void PushBackKey(std::uint8_t code, bool extended = false);
 std::uint8_t InputLine(std::string& text, std::uint8_t maxLength, std::uint8_t column, std::uint8_t row,
                        std::uint8_t width, std::uint8_t colour, std::uint8_t fillColour,
                        std::uint8_t fillChar, std::uint8_t mode);

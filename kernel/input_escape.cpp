@@ -9,19 +9,12 @@
 
 #include "kernel/input.h"
 #include "kernel/session.h"
+#include "platform/console/key_codes.h"
 
 namespace {
 
 // Escape followed by one of these keys is the Alt combination.
 constexpr std::string_view kAltKeys = "qwertyuiopasdfghjklzxcvbnm1234567890-=";
-constexpr std::uint8_t kAltCodes[] = {
-    144, 145, 146, 147, 148, 149, 150, 151, 152, 153,  // q w e r t y u i o p
-    158, 159, 160, 161, 162, 163, 164, 165, 166,       // a s d f g h j k l
-    172, 173, 174, 175, 176, 177, 178,                 // z x c v b n m
-    248, 249, 250, 251, 252, 253, 254, 255,            // 1 to 8
-    0,   1,   2,   3,                                  // 9 0 - =
-};
-static_assert(sizeof(kAltCodes) == kAltKeys.size(), "one code per Alt key");
 
 enum Action : std::uint8_t {
   kSet,         // the result becomes `code`
@@ -56,64 +49,64 @@ constexpr EscapeRule kEscapeRules[] = {
     {1, 'O', 'O', kKeep, 0, kAfterSs3},  // SS3: xterm and VT100 keys
     {1, 0, 0, kPushChar, 27, kEnd},
     // State 2: after ESC [.
-    {2, 'A', 'A', kSet, 200, kEnd},  // CUU: Up
-    {2, 'B', 'B', kSet, 208, kEnd},  // CUD: Down
-    {2, 'C', 'C', kSet, 205, kEnd},  // CUF: Right
-    {2, 'D', 'D', kSet, 203, kEnd},  // CUB: Left
+    {2, 'A', 'A', kSet, kKeyUp, kEnd},  // CUU
+    {2, 'B', 'B', kSet, kKeyDown, kEnd},  // CUD
+    {2, 'C', 'C', kSet, kKeyRight, kEnd},  // CUF
+    {2, 'D', 'D', kSet, kKeyLeft, kEnd},  // CUB
     {2, 'G', 'G', kSet, 53, kEnd},   // keypad centre: the character "5"
-    {2, 'H', 'H', kSet, 199, kEnd},  // Home
-    {2, 'F', 'F', kSet, 207, kEnd},  // End (xterm)
-    {2, 'K', 'K', kSet, 207, kEnd},  // End
-    {2, '4', '4', kSet, 207, 9},     // ESC [4~ End
-    {2, '5', '5', kSet, 201, 9},     // ESC [5~ PgUp
-    {2, '6', '6', kSet, 209, 9},     // ESC [6~ PgDn
+    {2, 'H', 'H', kSet, kKeyHome, kEnd},
+    {2, 'F', 'F', kSet, kKeyEnd, kEnd},  // xterm
+    {2, 'K', 'K', kSet, kKeyEnd, kEnd},
+    {2, '4', '4', kSet, kKeyEnd, 9},  // ESC [4~
+    {2, '5', '5', kSet, kKeyPgUp, 9},  // ESC [5~
+    {2, '6', '6', kSet, kKeyPgDn, 9},  // ESC [6~
     {2, '1', '1', kKeep, 0, 4},
     {2, '2', '2', kKeep, 0, 5},
     {2, '3', '3', kKeep, 0, 6},
     {2, '[', '[', kKeep, 0, 3},  // ESC [[ : Linux console function keys
     {2, 0, 0, kPushBracket, 27, kEnd},
     // State 3: after ESC [[.
-    {3, 'A', 'A', kSet, 187, kEnd},  // F1
-    {3, 'B', 'B', kSet, 188, kEnd},  // F2
-    {3, 'C', 'C', kSet, 189, kEnd},  // F3
-    {3, 'D', 'D', kSet, 190, kEnd},  // F4
-    {3, 'E', 'E', kSet, 191, kEnd},  // F5
+    {3, 'A', 'A', kSet, kKeyF1, kEnd},
+    {3, 'B', 'B', kSet, kKeyF2, kEnd},
+    {3, 'C', 'C', kSet, kKeyF3, kEnd},
+    {3, 'D', 'D', kSet, kKeyF4, kEnd},
+    {3, 'E', 'E', kSet, kKeyF5, kEnd},
     {3, 0, 0, kKeep, 0, kEnd},
     // State 4: after ESC [1.
-    {4, '~', '~', kSet, 199, kEnd},  // Home
-    {4, '7', '7', kSet, 192, 9},     // F6
-    {4, '8', '8', kSet, 193, 9},     // F7
-    {4, '9', '9', kSet, 194, 9},     // F8
+    {4, '~', '~', kSet, kKeyHome, kEnd},
+    {4, '7', '7', kSet, kKeyF6, 9},
+    {4, '8', '8', kSet, kKeyF7, 9},
+    {4, '9', '9', kSet, kKeyF8, 9},
     {4, 0, 0, kKeep, 0, 9},
     // State 5: after ESC [2.
-    {5, '~', '~', kSet, 210, kEnd},  // Ins
-    {5, '0', '0', kSet, 195, 9},     // F9
-    {5, '1', '1', kSet, 196, 9},     // F10
-    {5, '3', '3', kSet, 5, 9},       // F11
-    {5, '4', '4', kSet, 6, 9},       // F12
-    {5, '5', '5', kSet, 214, 9},     // Shift-F1
-    {5, '6', '6', kSet, 215, 9},     // Shift-F2
-    {5, '8', '8', kSet, 216, 9},     // Shift-F3
-    {5, '9', '9', kSet, 217, 9},     // Shift-F4
+    {5, '~', '~', kSet, kKeyIns, kEnd},
+    {5, '0', '0', kSet, kKeyF9, 9},
+    {5, '1', '1', kSet, kKeyF10, 9},
+    {5, '3', '3', kSet, kKeyF11, 9},
+    {5, '4', '4', kSet, kKeyF12, 9},
+    {5, '5', '5', kSet, ShiftFunctionKey(3), 9},  // VT220 F13-F20: Shift-F3 to Shift-F10
+    {5, '6', '6', kSet, ShiftFunctionKey(4), 9},
+    {5, '8', '8', kSet, ShiftFunctionKey(5), 9},
+    {5, '9', '9', kSet, ShiftFunctionKey(6), 9},
     {5, 0, 0, kKeep, 0, 9},
     // State 6: after ESC [3.
-    {6, '~', '~', kSet, 211, kEnd},  // Del
-    {6, '1', '1', kSet, 218, 9},     // Shift-F5
-    {6, '2', '2', kSet, 219, 9},     // Shift-F6
-    {6, '3', '3', kSet, 220, 9},     // Shift-F7
-    {6, '4', '4', kSet, 221, 9},     // Shift-F8
+    {6, '~', '~', kSet, kKeyDel, kEnd},
+    {6, '1', '1', kSet, ShiftFunctionKey(7), 9},
+    {6, '2', '2', kSet, ShiftFunctionKey(8), 9},
+    {6, '3', '3', kSet, ShiftFunctionKey(9), 9},
+    {6, '4', '4', kSet, ShiftFunctionKey(10), 9},
     {6, 0, 0, kKeep, 0, 9},
     // State 7: after ESC O (cursor keys in application mode, F1-F4, Home/End).
-    {kAfterSs3, 'A', 'A', kSet, 200, kEnd},  // Up
-    {kAfterSs3, 'B', 'B', kSet, 208, kEnd},  // Down
-    {kAfterSs3, 'C', 'C', kSet, 205, kEnd},  // Right
-    {kAfterSs3, 'D', 'D', kSet, 203, kEnd},  // Left
-    {kAfterSs3, 'H', 'H', kSet, 199, kEnd},  // Home
-    {kAfterSs3, 'F', 'F', kSet, 207, kEnd},  // End
-    {kAfterSs3, 'P', 'P', kSet, 187, kEnd},  // F1
-    {kAfterSs3, 'Q', 'Q', kSet, 188, kEnd},  // F2
-    {kAfterSs3, 'R', 'R', kSet, 189, kEnd},  // F3
-    {kAfterSs3, 'S', 'S', kSet, 190, kEnd},  // F4
+    {kAfterSs3, 'A', 'A', kSet, kKeyUp, kEnd},
+    {kAfterSs3, 'B', 'B', kSet, kKeyDown, kEnd},
+    {kAfterSs3, 'C', 'C', kSet, kKeyRight, kEnd},
+    {kAfterSs3, 'D', 'D', kSet, kKeyLeft, kEnd},
+    {kAfterSs3, 'H', 'H', kSet, kKeyHome, kEnd},
+    {kAfterSs3, 'F', 'F', kSet, kKeyEnd, kEnd},
+    {kAfterSs3, 'P', 'P', kSet, kKeyF1, kEnd},
+    {kAfterSs3, 'Q', 'Q', kSet, kKeyF2, kEnd},
+    {kAfterSs3, 'R', 'R', kSet, kKeyF3, kEnd},
+    {kAfterSs3, 'S', 'S', kSet, kKeyF4, kEnd},
     {kAfterSs3, 0, 0, kPushO, 27, kEnd},
     // State 9: the closing "~" (or whatever came instead) is consumed.
     {9, 0, 0, kKeep, 0, kEnd},
@@ -161,8 +154,8 @@ std::uint8_t DecodeEscape() {
 }  // namespace
 
 std::uint8_t AltKeyCode(std::uint8_t ch) {
-  const auto at = kAltKeys.find(static_cast<char>(ch));
-  return at == std::string_view::npos ? 0 : kAltCodes[at];
+  if (kAltKeys.find(static_cast<char>(ch)) == std::string_view::npos) return 0;
+  return AltKey(static_cast<char>(ch));
 }
 
 std::uint8_t DecodeRawKey(std::uint8_t first) {

@@ -20,21 +20,27 @@ namespace {
 constexpr std::chrono::nanoseconds kOneTick{65536LL * 1000000000LL / 1193180LL};
 
 // --- pushed-back keys ---------------------------------------------------------
-// A ring of 20 bytes: empty when the indices are equal, full when advancing the
-// write index would make them equal, so it holds at most 19 keys.
+// A ring of 20 keys: empty when the indices are equal, full when advancing the
+// write index would make them equal, so it holds at most 19 keys. Each key
+// keeps its extended flag: F11 (5) and Alt-9 (0) have low codes, and a typed
+// "" is not Alt-Backspace.
+struct PushedBackKey {
+  std::uint8_t code;
+  bool extended;
+};
 constexpr unsigned kRingSize = 20;
-std::uint8_t Ring[kRingSize] = {};
+PushedBackKey Ring[kRingSize] = {};
 unsigned RingWrite = 0;
 unsigned RingRead = 0;
 
 unsigned RingNext(unsigned index) { return index + 1 == kRingSize ? 0 : index + 1; }
 bool RingEmpty() { return RingWrite == RingRead; }
 
-std::uint8_t TakePushedBackKey() {
-  if (RingEmpty()) return 0;
-  const std::uint8_t ch = Ring[RingRead];
+PushedBackKey TakePushedBackKey() {
+  if (RingEmpty()) return {0, false};
+  const PushedBackKey key = Ring[RingRead];
   RingRead = RingNext(RingRead);
-  return ch;
+  return key;
 }
 
 // Set by HoldKeys: KeyPressed reports no key.
@@ -81,10 +87,10 @@ std::uint8_t EscapeTakeNextChar() {
 
 // --- pushed-back keys --------------------------------------------------------
 
-void PushBackKey(std::uint8_t ch) {
+void PushBackKey(std::uint8_t code, bool extended) {
   const unsigned next = RingNext(RingWrite);
   if (next == RingRead) return;  // full: the key is dropped
-  Ring[RingWrite] = ch;
+  Ring[RingWrite] = {code, extended};
   RingWrite = next;
 }
 
@@ -163,10 +169,11 @@ std::uint8_t ReadKey() {
   if (carrier) {
     if (!RingEmpty()) {
       // Pushed-back keys are key codes already; only DEL still reads as BS.
-      result = TakePushedBackKey();
-      Session.LastKeyExtended = result > 127;
+      const PushedBackKey key = TakePushedBackKey();
+      result = key.code;
+      Session.LastKeyExtended = key.extended ? 1 : 0;
       Session.LastKeyRemote = 0;
-      if (result == 127) result = 8;
+      if (result == 127 && !key.extended) result = 8;
     } else {
       result = ReadRawChar();
       if (!Session.LastKeyExtended) result = DecodeRawKey(result);

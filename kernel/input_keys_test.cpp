@@ -10,6 +10,7 @@
 #include "kernel/input_test_support.h"
 #include "kernel/session.h"
 #include "kernel/timers.h"
+#include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/clock.h"
 
@@ -182,15 +183,36 @@ TEST_F(PushedBackKeyTest, RingHoldsNineteenKeysInOrder) {
 
 TEST_F(PushedBackKeyTest, ComeBeforeTheLineAndCountAsLocal) {
   Type("r");
-  PushBackKey(200);
+  PushBackKey(kKeyUp, true);
   PushBackKey(127);
-  EXPECT_EQ(ReadKey(), 200);
+  EXPECT_EQ(ReadKey(), kKeyUp);
   EXPECT_TRUE(Session.LastKeyExtended);
   EXPECT_FALSE(Session.LastKeyRemote);
   EXPECT_EQ(ReadKey(), 8);  // DEL reads as BS
   EXPECT_FALSE(Session.LastKeyExtended);
   EXPECT_EQ(ReadKey(), 'r');
   EXPECT_TRUE(Session.LastKeyRemote);
+}
+
+// A key reads back as it was pushed: the code alone cannot tell F11 from
+// Ctrl-E or a typed "\x8E" from Alt-Backspace.
+TEST_F(PushedBackKeyTest, KeepTheirExtendedFlag) {
+  const Key pushed[] = {{kKeyF11, true}, {AltKey('9'), true}, {5, false}, {0x8E, false},
+                        {kKeyAltBackspace, true}, {'z', false}};
+  for (const Key& k : pushed) PushBackKey(k.code, k.extended);
+  for (const Key& k : pushed) {
+    SCOPED_TRACE(int(k.code));
+    EXPECT_EQ(ReadKey(), k.code);
+    EXPECT_EQ(Session.LastKeyExtended != 0, k.extended);
+  }
+}
+
+// The decoder gives back what followed a lone Escape as a typed character.
+TEST_F(PushedBackKeyTest, CharacterAfterEscapeIsNotAnAltKey) {
+  Type("\x1b\x8e");
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_EQ(ReadKey(), 0x8E);
+  EXPECT_FALSE(Session.LastKeyExtended);
 }
 
 TEST_F(PushedBackKeyTest, ClearEmptiesTheRing) {

@@ -7,6 +7,7 @@
 #include "kernel/input.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
+#include "platform/console/key_codes.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ std::uint8_t InputLine(std::string& text, std::uint8_t maxLength, std::uint8_t c
     bool done = false;
     switch (key) {
       case 13: result = 13; done = true; break;
-      case 199: p = 1; break;                                 // Home
-      case 203: if (p > 1) --p; break;                        // Left
-      case 205: if (p <= f.text.size()) ++p; break;           // Right
-      case 207: p = static_cast<unsigned>(f.text.size()) + 1; break;  // End
-      case 210: insert = !insert; break;                      // Ins
+      case kKeyHome: p = 1; break;
+      case kKeyLeft: if (p > 1) --p; break;
+      case kKeyRight: if (p <= f.text.size()) ++p; break;
+      case kKeyEnd: p = static_cast<unsigned>(f.text.size()) + 1; break;
+      case kKeyIns: insert = !insert; break;
       case 25:                                                // Ctrl-Y: empty the field
         f.text.clear();
         p = 1;
@@ -103,7 +104,7 @@ std::uint8_t InputLine(std::string& text, std::uint8_t maxLength, std::uint8_t c
       case 11:
       case 27: result = 27; done = true; break;
       default:
-        if (key == 211 || (key == 8 && p > 1)) {  // Del, BS
+        if (key == kKeyDel || (key == 8 && p > 1)) {  // BS
           if (key == 8) --p;
           if (p <= f.text.size()) f.text.erase(p - 1, 1);
           DrawField(f, p, true);

@@ -4,6 +4,7 @@
 // function key, anything else as itself.
 #include <iterator>
 
+#include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 
 namespace {
@@ -21,7 +22,10 @@ constexpr KeyWord kKeyWords[] = {
     {'n', "Enter"},  {'i', "Insert"},    {'k', "Delete"},  {'t', "Tab"},     {'s', "PrtSc"},  {'m', "Num-"},
 };
 
-// One entry per scan code 0Eh..A5h, filled with blanks to three characters.
+// One entry per scan code 0Eh (Alt-Backspace) to A5h (Alt-Tab), filled with
+// blanks to three characters.
+constexpr std::uint8_t kFirstNamedScan = ScanOfKeyCode(kKeyAltBackspace);
+constexpr std::uint8_t kLastNamedScan = ScanOfKeyCode(kKeyAltTab);
 constexpr const char* kKeyTable[] = {
     "Ab ", "St ",                                                                     // 0Eh-0Fh
     "AQ ", "AW ", "AE ", "AR ", "AT ", "AY ", "AU ", "AI ", "AO ", "AP ", "A[ ", "A] ",  // 10h-1Bh
@@ -51,7 +55,7 @@ constexpr const char* kKeyTable[] = {
     "   ",                                                                            // 9Eh
     "Ae ", "Ada", "Apd", "Ai ", "Ak ", "A/ ", "At ",                                   // 9Fh-A5h
 };
-static_assert(std::size(kKeyTable) == 0xA5 - 0x0E + 1, "one entry per scan code 0Eh..A5h");
+static_assert(std::size(kKeyTable) == kLastNamedScan - kFirstNamedScan + 1, "one entry per scan code 0Eh..A5h");
 
 // The word of letter c; the second and third entry characters look only among
 // the lower-case letters.
@@ -66,15 +70,9 @@ const char* FindKeyWord(char c, bool lowerOnly) {
 }  // namespace
 
 std::string KeyName(std::uint8_t code) {
-  int entry;
-  if (code >= 0x8E) {
-    entry = code - 0x8E;  // scan 0Eh..7Fh
-  } else if (code <= 0x25) {
-    entry = code + 0x72;  // scan 80h..A5h
-  } else {
-    return {};
-  }
-  const char* e = kKeyTable[entry];
+  const std::uint8_t scan = ScanOfKeyCode(code);
+  if (scan < kFirstNamedScan || scan > kLastNamedScan) return {};
+  const char* e = kKeyTable[scan - kFirstNamedScan];
   std::string name;
   for (int i = 0; i < 3; ++i) {
     char c = e[i];

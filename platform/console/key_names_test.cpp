@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 
 namespace {
@@ -49,6 +50,39 @@ TEST(KeyName, SingleCodes) {
       {0xB8, ""},          {0xA9, "Alt-`"},         {0xAB, "Alt-\\"},   {0xBA, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << "code " << int(c.code);
+}
+
+// The named key codes are the keys the name table calls so.
+TEST(KeyName, NamedCodesAreTheKeysTheirNamesSay) {
+  struct Case {
+    std::uint8_t code;
+    const char* name;
+  };
+  const Case cases[] = {
+      {kKeyHome, "Home"},          {kKeyUp, "UpArrow"},           {kKeyPgUp, "PageUp"},
+      {kKeyLeft, "LeftArrow"},     {kKeyCentre, "Num-5"},         {kKeyRight, "RightArrow"},
+      {kKeyEnd, "End"},            {kKeyDown, "DownArrow"},       {kKeyPgDn, "PageDown"},
+      {kKeyIns, "Insert"},         {kKeyDel, "Delete"},           {kKeyShiftTab, "Shift-Tab"},
+      {kKeyCtrlLeft, "Ctrl-LeftArrow"}, {kKeyCtrlRight, "Ctrl-RightArrow"}, {kKeyCtrlEnd, "Ctrl-End"},
+      {kKeyCtrlPgDn, "Ctrl-PageDown"},  {kKeyCtrlHome, "Ctrl-Home"},        {kKeyCtrlPgUp, "Ctrl-PageUp"},
+      {kKeyCtrlUp, "Ctrl-UpArrow"},     {kKeyCtrlCentre, "Ctrl-Num-5"},     {kKeyCtrlDown, "Ctrl-DownArrow"},
+      {kKeyCtrlIns, "Ctrl-Insert"},     {kKeyCtrlDel, "Ctrl-Delete"},       {kKeyCtrlTab, "Ctrl-Tab"},
+      {kKeyAltHome, "Alt-Home"},        {kKeyAltUp, "Alt-UpArrow"},         {kKeyAltPgUp, "Alt-PageUp"},
+      {kKeyAltLeft, "Alt-LeftArrow"},   {kKeyAltRight, "Alt-RightArrow"},   {kKeyAltEnd, "Alt-End"},
+      {kKeyAltDown, "Alt-DownArrow"},   {kKeyAltPgDn, "Alt-PageDown"},      {kKeyAltIns, "Alt-Insert"},
+      {kKeyAltDel, "Alt-Delete"},       {kKeyAltTab, "Alt-Tab"},            {kKeyAltBackspace, "Alt-BackSpace"},
+      {kKeyAltEnter, "Alt-Enter"},      {kKeyAltH, "Alt-H"},                {kKeyAltF10, "Alt-F10"},
+      {AltKey('q'), "Alt-Q"},           {AltKey('M'), "Alt-M"},             {AltKey('L'), "Alt-L"},
+      {AltKey('0'), "Alt-0"},           {AltKey('-'), "Alt--"},             {AltKey('='), "Alt-="},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << "code " << int(c.code);
+  for (int n = 1; n <= 12; ++n) {
+    const std::string f = "F" + std::to_string(n);
+    EXPECT_EQ(KeyName(FunctionKey(n)), f);
+    EXPECT_EQ(KeyName(ShiftFunctionKey(n)), "Shift-" + f);
+    EXPECT_EQ(KeyName(CtrlFunctionKey(n)), "Ctrl-" + f);
+    EXPECT_EQ(KeyName(AltFunctionKey(n)), "Alt-" + f);
+  }
 }
 
 }  // namespace
