@@ -2,10 +2,6 @@
 // start-up, the session start with the sysop's terminal, and the exit work.
 #include "kernel/session.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
@@ -76,52 +72,22 @@ void InstallCommRoutines(const CommRoutines& table) { Comm = table; }
 
 namespace {
 
-enum class SysopSide { None, StandardStreams, ControllingTerminal };
-SysopSide gSysopSide = SysopSide::None;
-int gControllingFd = -1;  // our own descriptor of /dev/tty while it is the sysop's
-
-bool SameDevice(int a, int b) {
-  struct stat sa {}, sb {};
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  return S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
-}
-
-void ReleaseSysopTerminal() {
-  if (gSysopSide != SysopSide::None) SysopTerminalClose();
-  if (gControllingFd >= 0) ::close(gControllingFd);
-  gControllingFd = -1;
-  gSysopSide = SysopSide::None;
-}
+bool gSysopChosen = false;
+bool gSysopForCallerOnStdio = false;
 
 // When the caller is on standard input/output the sysop has the controlling
-// terminal, if there is one that is not the caller's; otherwise the standard
-// streams are the sysop's when they are a terminal. The caller's stream is
-// never put into raw mode as the sysop's.
+// terminal, if it is another device than the caller's; otherwise the standard
+// streams are the sysop's when they are a terminal (platform/console's rule).
+// Chosen before the caller's line is opened, so that the line saves and puts
+// back the terminal's own mode, never the mirror's raw one.
 void SelectSysopTerminal() {
   bool callerOnStdio = !Session.LocalMode && Session.CommType == 3 && Session.ComPort == 0;
   ProgramConsoleToStderr = callerOnStdio;
-
-  SysopSide want = SysopSide::None;
-  if (callerOnStdio) {
-    want = SysopSide::ControllingTerminal;
-  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    want = SysopSide::StandardStreams;
-  }
-  if (want == gSysopSide && (want == SysopSide::None || SysopTerminalActive())) return;
-
-  ReleaseSysopTerminal();
-  if (want == SysopSide::StandardStreams) {
-    if (SysopTerminalOpenPair(STDIN_FILENO, STDOUT_FILENO)) gSysopSide = want;
-  } else if (want == SysopSide::ControllingTerminal) {
-    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (SameDevice(fd, STDIN_FILENO) || SameDevice(fd, STDOUT_FILENO) || !SysopTerminalOpen(fd)) {
-      ::close(fd);
-      return;
-    }
-    gControllingFd = fd;
-    gSysopSide = want;
-  }
+  if (gSysopChosen && gSysopForCallerOnStdio == callerOnStdio && SysopTerminalActive()) return;
+  SysopTerminalClose();
+  gSysopChosen = true;
+  gSysopForCallerOnStdio = callerOnStdio;
+  SysopTerminalOpenFor(callerOnStdio);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,6 +141,7 @@ bool OpenSession() {
     Session.LocalMode = 0;
   }
 
+  SelectSysopTerminal();
   if (!Session.LocalMode) {
     OpenComm();
   } else {
@@ -195,7 +162,6 @@ bool OpenSession() {
   ApplyDefault<HookProc>(Hooks.MorePromptHook, MorePrompt);
   ApplyDefault<HookProc>(Hooks.ChatHook, SysopChat);
 
-  SelectSysopTerminal();
   Call(Hooks.ConsoleStartHook);
   Call(Hooks.StatusHook);
   RegisterKernelMacros();

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -235,6 +236,14 @@ bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1
 
 }  // namespace
 
+bool SameTerminal(int a, int b) {
+  if (!::isatty(a) || !::isatty(b)) return false;
+  bool controllingA = IsControllingTerminal(a), controllingB = IsControllingTerminal(b);
+  if (controllingA || controllingB) return controllingA && controllingB;
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 bool SysopTerminalOpenPair(int inFd, int outFd) {
   if (Term.open) SysopTerminalClose();
   if (inFd < 0 || outFd < 0) return false;
@@ -264,11 +273,11 @@ bool SysopTerminalOpen(int fd) { return SysopTerminalOpenPair(fd, fd); }
 
 bool SysopTerminalOpenFor(bool callerOnStdio) {
   if (!callerOnStdio) return ::isatty(0) && ::isatty(1) && SysopTerminalOpenPair(0, 1);
-  // The caller's line may itself be the controlling terminal: never take it.
-  if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
+  // The caller's line may itself be the controlling terminal (a login on a
+  // pseudo-terminal, telnetd, sshd, tmux): never take it a second time.
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  if (!SysopTerminalOpen(fd)) {
+  if (SameTerminal(fd, STDIN_FILENO) || SameTerminal(fd, STDOUT_FILENO) || !SysopTerminalOpen(fd)) {
     ::close(fd);
     return false;
   }

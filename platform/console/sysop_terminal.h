@@ -20,10 +20,17 @@ void SysopTerminalResume();
 // As SysopTerminalOpen, with keys read from in_fd and the screen written to
 // out_fd (standard input and output of one terminal).
 bool SysopTerminalOpenPair(int in_fd, int out_fd);
-// Finds the sysop's terminal and opens it: standard input and output when
-// both are a terminal, unless the caller is on them (callerOnStdio); then the
-// controlling terminal (/dev/tty) when there is one. False: none.
+// The one rule for which terminal is the sysop's, used by the door and the
+// configuration editor alike. Opens it: standard input and output when both
+// are a terminal, unless the caller is on them (callerOnStdio); then the
+// controlling terminal (/dev/tty), but only when it is really another device
+// than the caller's standard input and output. False: none.
 bool SysopTerminalOpenFor(bool callerOnStdio);
+// Whether two descriptors are one terminal. A descriptor on /dev/tty reports
+// the device number of /dev/tty itself (5:0), never the terminal behind it, so
+// the controlling terminal is told by its session: only descriptors of that
+// terminal answer tcgetsid. Other terminals compare by device.
+bool SameTerminal(int a, int b);
 // Reads the keys the terminal has sent into the local keyboard buffer.
 void SysopTerminalPollKeys();
 // Rings the terminal's bell.

@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -359,6 +360,26 @@ TEST(SysopTerminal, FindsTheSysopsTerminalButNeverTheCallersLine) {
               dup2(p[1], 1);
               if (SysopTerminalOpenFor(false)) return 1;  // pipes are no terminal
               return SysopTerminalOpenFor(true) && SysopTerminalActive() ? 0 : 1;
+            }),
+            0);
+}
+
+TEST(SysopTerminal, SameTerminalSeesThroughDevTty) {
+  EXPECT_EQ(InNewSession([](const char* tty) {
+              int own = open(tty, O_RDWR);
+              int ctty = open("/dev/tty", O_RDWR | O_NOCTTY);
+              int master, other;
+              if (own < 0 || ctty < 0 || openpty(&master, &other, nullptr, nullptr, nullptr) != 0) return 1;
+              struct stat a {}, b {};
+              fstat(own, &a);
+              fstat(ctty, &b);
+              if (a.st_rdev == b.st_rdev) return 2;  // /dev/tty hides the device behind it
+              if (!SameTerminal(ctty, own) || !SameTerminal(own, ctty) || !SameTerminal(own, dup(own))) return 3;
+              if (SameTerminal(ctty, other) || SameTerminal(other, own)) return 4;
+              if (!SameTerminal(other, dup(other))) return 5;
+              int p[2];
+              if (pipe(p) != 0 || SameTerminal(p[0], p[0])) return 6;
+              return 0;
             }),
             0);
 }

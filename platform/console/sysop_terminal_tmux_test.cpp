@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/console/cp437_glyphs.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/whole_files.h"
 
 namespace {
 
@@ -74,34 +74,6 @@ int AnsiColour(int pc) {
   return map[pc & 7] + (pc & 8);
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-// Polls until done() or about ten seconds have passed.
-template <typename F>
-bool WaitFor(F done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 // Compares the tmux screen with the cells; answers the first difference.
 std::string CompareScreen(const std::vector<std::vector<ShownCell>>& shown, const std::string& cells) {
   for (int r = 0; r < 25; ++r) {
@@ -120,43 +92,35 @@ std::string CompareScreen(const std::vector<std::vector<ShownCell>>& shown, cons
   return "";
 }
 
-// Ends the tmux server (and with it the probe) and removes the files, however the test ends.
-struct TmuxServer {
-  std::string socket;
+// The probe's key file and its directory, removed however the test ends.
+struct ScratchDir {
   std::string dir;
-  ~TmuxServer() {
-    RunCommand("env -u TMUX tmux -L " + socket + " kill-server 2>/dev/null");
-    for (const char* f : {"/keys", "/keys.cells", "/tmux.conf"}) std::remove((dir + f).c_str());
+  ~ScratchDir() {
+    for (const char* f : {"/keys", "/keys.cells"}) std::remove((dir + f).c_str());
     rmdir(dir.c_str());
   }
 };
 
 TEST(SysopTerminalInTmux, ScreenAndKeysMatch) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!test_support::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const std::string probe = VORLIN_BINARY_DIR "/console_probe";
   ASSERT_EQ(access(probe.c_str(), X_OK), 0) << probe << " is not built";
 
   char dir[] = "/tmp/vorlin-probe-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
-  TmuxServer server{"vorlin-probe-" + std::to_string(getpid()), dir};
+  ScratchDir scratch{dir};
   const std::string keys = std::string(dir) + "/keys";
-  const std::string conf = std::string(dir) + "/tmux.conf";
-  std::ofstream(conf) << "set -g status off\n";
-  const std::string env = "env -u TMUX LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
-  const std::string tmux = env + "tmux -u -L " + server.socket + " ";
-  ASSERT_EQ(std::system((tmux + "-f '" + conf + "' new-session -d -x 80 -y 25 \"" + env + "'" + probe + "' '" +
-                         keys + "' 7\"")
-                            .c_str()),
-            0);
+  test_support::TmuxPane pane("'" + probe + "' '" + keys + "' 7");
+  ASSERT_TRUE(pane.Started());
 
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(keys).rfind("ready\n", 0) == 0; })) << "the probe did not start";
-  const std::string cells = ReadFile(keys + ".cells");
+  ASSERT_TRUE(test_support::WaitUntil([&] { return test_support::ReadWholeFile(keys).rfind("ready\n", 0) == 0; })) << "the probe did not start";
+  const std::string cells = test_support::ReadWholeFile(keys + ".cells");
   ASSERT_EQ(cells.size(), 4002u);
 
   // tmux takes the output in its own time: look again until it shows all.
   std::string capture, difference;
-  WaitFor([&] {
-    capture = RunCommand(tmux + "capture-pane -p -e -N -t 0");
+  test_support::WaitUntil([&] {
+    capture = pane.Capture(true);
     difference = CompareScreen(ParseCapture(capture), cells);
     return difference.empty();
   });
@@ -166,14 +130,14 @@ TEST(SysopTerminalInTmux, ScreenAndKeysMatch) {
   EXPECT_NE(capture.find("\u2591\u2592\u2593\u2588\u2584\u2580"), std::string::npos);  // ░▒▓█▄▀
   EXPECT_NE(capture.find("\u25A0"), std::string::npos);  // ■
   EXPECT_NE(capture.find("\u263A\u263B\u2665"), std::string::npos);  // ☺☻♥
-  std::string cursor = RunCommand(tmux + "display -p -t 0 '#{cursor_x},#{cursor_y}'");
-  EXPECT_EQ(cursor, std::to_string(cells[4000] - 1) + "," + std::to_string(cells[4001] - 1) + "\n");
+  std::string cursor = pane.Display("#{cursor_x},#{cursor_y}");
+  EXPECT_EQ(cursor, std::to_string(cells[4000] - 1) + "," + std::to_string(cells[4001] - 1));
 
   // A lone Escape last: it is known only when nothing follows it.
-  ASSERT_EQ(std::system((tmux + "send-keys -t 0 F1 PPage M-h Up C-Right S-F1 Escape").c_str()), 0);
+  pane.SendKeys("F1 PPage M-h Up C-Right S-F1 Escape");
   const std::string want = "ready\nBB 1\nC9 1\nA3 1\nC8 1\nF4 1\nD4 1\n1B 0\n";
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(keys).size() >= want.size(); })) << ReadFile(keys);
-  EXPECT_EQ(ReadFile(keys), want);
+  ASSERT_TRUE(test_support::WaitUntil([&] { return test_support::ReadWholeFile(keys).size() >= want.size(); })) << test_support::ReadWholeFile(keys);
+  EXPECT_EQ(test_support::ReadWholeFile(keys), want);
 }
 
 }  // namespace

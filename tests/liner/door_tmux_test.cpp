@@ -1,0 +1,77 @@
+// The door on a real controlling terminal: a tmux pane, as a BBS running
+// doors on a pseudo-terminal, telnetd, sshd or a sysop's own window give it.
+// The pseudo-terminal harness of the other end-to-end tests has no
+// controlling terminal, so what only happens there is tested here.
+#include <signal.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+
+#include "tests/liner/door_e2e.h"
+#include "tests/support/tmux_pane.h"
+
+namespace {
+
+using test_support::TmuxPane;
+using test_support::WaitUntil;
+
+class DoorTmuxTest : public door_e2e::DoorE2ETest {
+ protected:
+  void SetUp() override {
+    if (!test_support::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    door_e2e::DoorE2ETest::SetUp();
+  }
+  // A shell line that runs the door in the node's directory, with the
+  // terminal's settings saved before and after it and its exit code kept.
+  std::string Script(const std::string& doorCommand) const {
+    return "cd '" + node_ + "' && stty -g > '" + root_ + "/stty.before'; " + doorCommand + "; echo $? > '" + root_ +
+           "/rc'; stty -g > '" + root_ + "/stty.after'";
+  }
+  std::string Env() const { return "PATH=/usr/bin:/bin RA='" + ra_ + "' "; }
+  bool WaitForExitCode(double seconds = 10) const {
+    return WaitUntil([&] { return door_e2e::ReadText(root_ + "/stty.after").size() > 0; }, seconds);
+  }
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  std::string ExitCode() const { return door_e2e::ReadText(root_ + "/rc"); }
+};
+
+// The caller is on standard input/output, and that is the pane's terminal,
+// the door's controlling terminal: the caller gets one stream (no mirror
+// drawn over it), the keys reach the door without echo, and the terminal is
+// put back exactly as it was.
+TEST_F(DoorTmuxTest, CallerOnTheControllingTerminalGetsOneStreamAndItsSettingsBack) {
+  PrepareDataFiles();
+  for (const std::string& command : {"env " + Env() + "PORT=TTY '" + Door("vorlin") + "' -N1",
+                                    "env " + Env() + "'" + Door("vorlin") + "' -C0T -N1"}) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove(root_ + "/stty.after");
+    TmuxPane pane(Script(command));
+    ASSERT_TRUE(pane.Started());
+    ASSERT_TRUE(pane.WaitForText("TOP TEN")) << pane.Capture();
+    // No sysop mirror on the caller's own terminal: it would take the
+    // alternate screen and draw its copy of the screen over the caller's.
+    const std::string shown = pane.Settled();
+    EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
+    for (const char* text : {"[Y] write a line", "[N] leave the wall", "lines on the wall", "\"Start Writing!\""})
+      EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    // The line driver itself holds the terminal raw while the port is open.
+    const std::string tty = pane.Display("#{pane_tty}");
+    const std::string mode = test_support::RunCommand("stty -a -F " + tty);
+    for (const char* flag : {"-icanon", "-echo ", "-isig", "-icrnl", "-ixon", "-opost"})
+      EXPECT_NE(mode.find(flag), std::string::npos) << flag << " in " << mode;
+    // A single key, without Enter, reaches the door: the authors replace the texts.
+    pane.SendKeys("w");
+    ASSERT_TRUE(WaitUntil([&] { return Count(pane.Capture(), "Tamrik") >= 20; })) << pane.Capture();
+    pane.SendKeys("n");
+    ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
+    EXPECT_EQ(ExitCode(), "0\n");
+    EXPECT_EQ(door_e2e::ReadText(root_ + "/stty.after"), door_e2e::ReadText(root_ + "/stty.before"));
+  }
+}
+
+}  // namespace
