@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/sysop_console.h"
+#include "platform/console/key_codes.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ TEST_F(KeyTableTest, FortyEntriesThenTheLastIsGivenToTheNewKey) {
 TEST_F(KeyTableTest, SessionStartRegistersTheTenKeysOnceAndInstallsTheHooks) {
   SysopConsoleStart();
   const std::vector<std::pair<std::uint8_t, std::string>> expected = {
-      {0xC9, "Increase Time"}, {0xD1, "Decrease Time"}, {0xA3, "Show this Helpscreen"},
-      {0xBB, "Change StatusBar"}, {0xBC, "Simple Chat"}, {0xBD, "Shell to Dos"},
-      {0xC2, "Show a file"},    {0xC3, "Leave Door"},     {0xC4, "Kick User!"},
-      {0xF1, "Hangup Modem"},
+      {kKeyPgUp, "Increase Time"},   {kKeyPgDn, "Decrease Time"}, {kKeyAltH, "Show this Helpscreen"},
+      {kKeyF1, "Change StatusBar"},  {kKeyF2, "Simple Chat"},     {kKeyF3, "Shell to Dos"},
+      {kKeyF8, "Show a file"},       {kKeyF9, "Leave Door"},      {kKeyF10, "Kick User!"},
+      {kKeyAltF10, "Hangup Modem"},
   };
   ASSERT_EQ(SysopKeys.Count, expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

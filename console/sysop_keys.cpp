@@ -6,23 +6,12 @@
 #include "kernel/output.h"
 #include "kernel/shell.h"
 #include "kernel/timers.h"
+#include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/env.h"
 #include "platform/files/process.h"
 
 namespace {
-
-// Key codes: 128 + the BIOS scan code.
-constexpr std::uint8_t kPageUp = 0xC9;
-constexpr std::uint8_t kPageDown = 0xD1;
-constexpr std::uint8_t kAltH = 0xA3;
-constexpr std::uint8_t kF1 = 0xBB;
-constexpr std::uint8_t kF2 = 0xBC;
-constexpr std::uint8_t kF3 = 0xBD;
-constexpr std::uint8_t kF8 = 0xC2;
-constexpr std::uint8_t kF9 = 0xC3;
-constexpr std::uint8_t kF10 = 0xC4;
-constexpr std::uint8_t kAltF10 = 0xF1;
 
 constexpr std::uint16_t kNoTimeLimit = 65535;
 
@@ -64,16 +53,16 @@ struct SysopKeyDefinition {
 
 // In the order they are registered.
 constexpr SysopKeyDefinition kConsoleKeys[] = {
-    {kPageUp, IncreaseTime, "Increase Time"},
-    {kPageDown, DecreaseTime, "Decrease Time"},
-    {kAltH, ShowSysopHelp, "Show this Helpscreen"},
-    {kF1, NextStatusMode, "Change StatusBar"},
-    {kF2, StartChat, "Simple Chat"},
-    {kF3, ShellToDos, "Shell to Dos"},
-    {kF8, ViewSysopFile, "Show a file"},
-    {kF9, LeaveDoor, "Leave Door"},
-    {kF10, KickUser, "Kick User!"},
-    {kAltF10, HangUpModem, "Hangup Modem"},
+    {kKeyPgUp, IncreaseTime, "Increase Time"},
+    {kKeyPgDn, DecreaseTime, "Decrease Time"},
+    {kKeyAltH, ShowSysopHelp, "Show this Helpscreen"},
+    {kKeyF1, NextStatusMode, "Change StatusBar"},
+    {kKeyF2, StartChat, "Simple Chat"},
+    {kKeyF3, ShellToDos, "Shell to Dos"},
+    {kKeyF8, ViewSysopFile, "Show a file"},
+    {kKeyF9, LeaveDoor, "Leave Door"},
+    {kKeyF10, KickUser, "Kick User!"},
+    {kKeyAltF10, HangUpModem, "Hangup Modem"},
 };
 
 }  // namespace
@@ -109,7 +98,7 @@ bool HandleLocalKey() {
       return false;
     }
   }
-  PushBackKey(key);
+  PushBackKey(key, extended);
   Session.LastKeyRemote = 0;
   return true;
 }

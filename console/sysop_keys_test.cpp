@@ -13,6 +13,7 @@
 #include "kernel/input.h"
 #include "kernel/input_test_support.h"
 #include "kernel/output.h"
+#include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 
@@ -43,9 +44,8 @@ void TypeLocalText(std::string_view text) {
   for (char c : text) TypeLocal(static_cast<std::uint8_t>(c));
 }
 // An extended key by its code (128 + scan code).
-void PressLocal(std::uint8_t code) { LocalStuffKey(0, static_cast<std::uint8_t>(code - 128)); }
+void PressLocal(std::uint8_t code) { LocalStuffKey(0, ScanOfKeyCode(code)); }
 
-constexpr std::uint8_t kPageUp = 0xC9, kPageDown = 0xD1, kAltH = 0xA3, kF1 = 0xBB, kF4 = 0xBE, kF8 = 0xC2;
 
 class SysopKeysTest : public input_test::CallerLineTest {
  protected:
@@ -88,12 +88,20 @@ TEST_F(SysopKeysTest, KeysOutsideTheTableReachTheDoorAsLocalInput) {
   EXPECT_EQ(Session.LastKeyRemote, 0);
   EXPECT_EQ(Session.LastKeyExtended, 0);
 
-  PressLocal(kF4);
-  EXPECT_EQ(ReadKey(), kF4);
+  PressLocal(kKeyF4);
+  EXPECT_EQ(ReadKey(), kKeyF4);
+  EXPECT_EQ(Session.LastKeyExtended, 1);
+
+  // A code page 437 letter is a character, an F11 an extended key, whatever their codes.
+  TypeLocal(0x82);
+  EXPECT_EQ(ReadKey(), 0x82);
+  EXPECT_EQ(Session.LastKeyExtended, 0);
+  PressLocal(kKeyF11);
+  EXPECT_EQ(ReadKey(), kKeyF11);
   EXPECT_EQ(Session.LastKeyExtended, 1);
 
   // A sysop key is the console's: the door reads the key after it.
-  PressLocal(kPageUp);
+  PressLocal(kKeyPgUp);
   TypeLocal('n');
   EXPECT_EQ(ReadKey(), 'n');
   EXPECT_EQ(Session.MinutesLeft, 31);
@@ -108,13 +116,13 @@ struct TimeKeyCase {
 
 TEST_F(SysopKeysTest, PageUpAndPageDownChangeTheTimeLeft) {
   const TimeKeyCase cases[] = {
-      {"UpAddsAMinute", kPageUp, 30, 31, 0},
-      {"UpWithoutALimit", kPageUp, 65535, 65535, 0},
-      {"UpStopsShortOfNoLimit", kPageUp, 65534, 65534, 0},
-      {"DownTakesAMinuteAndChecks", kPageDown, 30, 29, 1},
-      {"DownToZero", kPageDown, 1, 0, 1},
-      {"DownAtZero", kPageDown, 0, 0, 0},
-      {"DownWithoutALimit", kPageDown, 65535, 65535, 0},
+      {"UpAddsAMinute", kKeyPgUp, 30, 31, 0},
+      {"UpWithoutALimit", kKeyPgUp, 65535, 65535, 0},
+      {"UpStopsShortOfNoLimit", kKeyPgUp, 65534, 65534, 0},
+      {"DownTakesAMinuteAndChecks", kKeyPgDn, 30, 29, 1},
+      {"DownToZero", kKeyPgDn, 1, 0, 1},
+      {"DownAtZero", kKeyPgDn, 0, 0, 0},
+      {"DownWithoutALimit", kKeyPgDn, 65535, 65535, 0},
   };
   Hooks.MinuteHook = CountMinute;
   for (const TimeKeyCase& c : cases) {
@@ -136,14 +144,14 @@ TEST_F(SysopKeysTest, F1CyclesTheStatusLineThroughItsFourModes) {
   const std::string userLine = ScreenText(1, 25, 80);
   const char* starts[] = {" Press Alt-H for Help", " ", "    "};
   for (const char* start : starts) {
-    PressLocal(kF1);
+    PressLocal(kKeyF1);
     TypeLocal('x');
     ReadKey();
     EXPECT_EQ(ScreenText(1, 25, static_cast<int>(std::string_view(start).size())), start);
   }
   EXPECT_EQ(StatusLineMode, 0);
   EXPECT_EQ(ScreenAttr(1, 25), 0x0F);
-  PressLocal(kF1);
+  PressLocal(kKeyF1);
   TypeLocal('x');
   ReadKey();
   EXPECT_EQ(StatusLineMode, 1);
@@ -154,7 +162,7 @@ TEST_F(SysopKeysTest, F1CyclesTheStatusLineThroughItsFourModes) {
 TEST_F(SysopKeysTest, HelpWindowListsTheKeysByCodeAndLeavesNoTrace) {
   const std::string before = DoorScreen();
   std::vector<std::string> lines;
-  PressLocal(kAltH);
+  PressLocal(kKeyAltH);
   gSteps.push_back([&] {
     for (int row = 3; row <= 12; ++row) lines.push_back(ScreenText(4, row, 70));
     EXPECT_EQ(ScreenText(2, 13, 1), "\xC8");  // the frame's bottom row is row rows + 3
@@ -189,11 +197,11 @@ TEST_F(SysopKeysTest, HelpWindowListsTheKeysByCodeAndLeavesNoTrace) {
 
 TEST_F(SysopKeysTest, WindowsDoNotOpenInsideEachOther) {
   const std::string before = DoorScreen();
-  PressLocal(kAltH);
+  PressLocal(kKeyAltH);
   gSteps.push_back([] {
-    PressLocal(kAltH);  // nothing
-    PressLocal(kF8);    // nothing
-    PressLocal(kF1);    // works inside
+    PressLocal(kKeyAltH);  // nothing
+    PressLocal(kKeyF8);    // nothing
+    PressLocal(kKeyF1);    // works inside
     TypeLocal(' ');
   });
   gSteps.push_back([] { TypeLocal('z'); });
@@ -213,7 +221,7 @@ TEST_F(SysopKeysTest, ShowAFile) {
   std::string shown;
 
   // Escape in the input box: nothing happens, the screen is as it was.
-  PressLocal(kF8);
+  PressLocal(kKeyF8);
   gSteps.push_back([&] {
     EXPECT_EQ(ScreenText(6, 10, 1), "\xC9");
     EXPECT_EQ(ScreenText(8, 11, 64), std::string(27, ' ') + "View File:" + std::string(27, ' '));
@@ -228,7 +236,7 @@ TEST_F(SysopKeysTest, ShowAFile) {
   EXPECT_EQ(LastViewedPath.view(), "NOTHING");
 
   // A name that does not exist: the same.
-  PressLocal(kF8);
+  PressLocal(kKeyF8);
   gSteps.push_back([&] {
     TypeLocalText(snapshotDir_.string() + "/missing.txt\r");
   });
@@ -238,7 +246,7 @@ TEST_F(SysopKeysTest, ShowAFile) {
 
   // An existing file is shown below a heading, then the screen comes back;
   // the last path is offered again the next time.
-  PressLocal(kF8);
+  PressLocal(kKeyF8);
   gSteps.push_back([&] {
     TypeLocalText(file + "\r");
     gWaitingFor = [] { return ScreenText(1, 4, 7) == "coloure"; };
@@ -249,7 +257,7 @@ TEST_F(SysopKeysTest, ShowAFile) {
     TypeLocal(' ');
   });
   gSteps.push_back([] {
-    PressLocal(kF8);
+    PressLocal(kKeyF8);
     gWaitingFor = [] { return ScreenText(6, 10, 1) == "\xC9"; };
   });
   gSteps.push_back([&] {
