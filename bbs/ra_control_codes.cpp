@@ -136,11 +136,14 @@ int HexDigit(char c) {
 
 RaCodeResult ResolveControlCode(std::string_view buffer) {
   RaCodeResult r;
-  if (buffer.size() < 2) return r;
+  // A code cut off by the end of the text may go on in the next one.
+  RaCodeResult cut;
+  cut.Action = RaCodeAction::CutOff;
+  if (buffer.size() < 2) return cut;
   const std::uint8_t control = static_cast<std::uint8_t>(buffer[0]);
   std::size_t at = 1;
   while (at < buffer.size() && at <= kLastDot && buffer[at] == '.') ++at;
-  if (at >= buffer.size()) return r;
+  if (at >= buffer.size()) return at <= kLastDot ? cut : r;
   const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[at])));
   const std::size_t length = at + 1;
 
@@ -151,7 +154,7 @@ RaCodeResult ResolveControlCode(std::string_view buffer) {
         r.Length = static_cast<std::uint8_t>(length);
         return r;
       case '[': {  // colour: two hex digits, background first
-        if (length + 2 > buffer.size()) return r;
+        if (length + 2 > buffer.size()) return cut;
         int hi = HexDigit(buffer[length]), lo = HexDigit(buffer[length + 1]);
         if (hi < 0 || lo < 0) return r;
         r.Action = RaCodeAction::Colour;
@@ -161,7 +164,7 @@ RaCodeResult ResolveControlCode(std::string_view buffer) {
       }
       case '!': {  // display file named up to a closing bar
         std::size_t bar = buffer.find('|', length);
-        if (bar == std::string_view::npos) return r;  // no bar in reach: not a code
+        if (bar == std::string_view::npos) return cut;  // no bar in reach: not a code unless more comes
         r.Action = RaCodeAction::ShowFile;
         r.Text = std::string(buffer.substr(length, bar - length));
         r.Length = static_cast<std::uint8_t>(bar + 1);
@@ -179,8 +182,8 @@ RaCodeResult ResolveControlCode(std::string_view buffer) {
   std::string text = v.IsNumber ? std::to_string(v.Number) : std::move(v.Text);
   if (length > 2) {
     const int width = static_cast<int>(length);
-    text = CopyVisible(text, 1, width);
-    text = v.IsNumber ? PadLeftVisible(text, width, ' ') : PadRightVisible(text, width, ' ');
+    text = CopyCallerText(text, 1, width);
+    text = v.IsNumber ? PadLeftCallerText(text, width, ' ') : PadRightCallerText(text, width, ' ');
   }
   r.Action = RaCodeAction::Text;
   r.Text = std::move(text);
@@ -194,6 +197,11 @@ void RaControlCode() {
   bool handled = true;
   switch (r.Action) {
     case RaCodeAction::None: handled = false; break;
+    case RaCodeAction::CutOff:
+      // The output engine holds the code over when more text may follow.
+      Session.Code.MacroHandled = 0;
+      Session.Code.PendingCode = 3;
+      return;
     case RaCodeAction::Text:
       handled = !r.Text.empty();
       if (handled) WriteCallerText(r.Text);

@@ -1,4 +1,5 @@
 #include "bbs/ra_test_support.h"
+#include "kernel/macros.h"
 #include "kernel/output.h"
 #include "platform/files/env.h"
 
@@ -94,13 +95,14 @@ TEST(ControlCodeTest, SelfContainedAndUnknownCodes) {
       {"\x0bx", RaCodeAction::HangUp, 2, "", 0},
       {"\x0b[1Fabc", RaCodeAction::Colour, 4, "", 0x1F},
       {"\x0b[0e", RaCodeAction::Colour, 4, "", 0x0E},
-      {"\x0b[1", RaCodeAction::None, 0, "", 0},      // cut short
+      {"\x0b[1", RaCodeAction::CutOff, 0, "", 0},    // cut short: more text may complete it
       {"\x0b[G1", RaCodeAction::None, 0, "", 0},     // not hexadecimal
       {"\x0b!NEWS.ANS|after", RaCodeAction::ShowFile, 11, "NEWS.ANS", 0},
-      {"\x0b!NEWS.ANS without a bar", RaCodeAction::None, 0, "", 0},
+      {"\x0b!NEWS.ANS without a bar", RaCodeAction::CutOff, 0, "", 0},
       {"\x06Z", RaCodeAction::None, 0, "", 0},       // no such code
-      {"\x06", RaCodeAction::None, 0, "", 0},
-      {"\x06...", RaCodeAction::None, 0, "", 0},
+      {"\x06", RaCodeAction::CutOff, 0, "", 0},
+      {"\x06...", RaCodeAction::CutOff, 0, "", 0},
+      {"\x06" + std::string(78, '.'), RaCodeAction::None, 0, "", 0},  // dots to the end of a full buffer
       {"\x0b" "3", RaCodeAction::None, 0, "", 0},    // a Ctrl-F code under Ctrl-K
       {"\x06X", RaCodeAction::None, 0, "", 0},       // a Ctrl-K code under Ctrl-F
   };
@@ -108,7 +110,7 @@ TEST(ControlCodeTest, SelfContainedAndUnknownCodes) {
     SCOPED_TRACE(testing::PrintToString(c.buffer));
     RaCodeResult r = ResolveControlCode(c.buffer);
     EXPECT_EQ(r.Action, c.action);
-    if (c.action == RaCodeAction::None) continue;
+    if (c.action == RaCodeAction::None || c.action == RaCodeAction::CutOff) continue;
     EXPECT_EQ(r.Length, c.length);
     EXPECT_EQ(r.Text, c.text);
     EXPECT_EQ(r.Colour, c.colour);
@@ -236,6 +238,41 @@ TEST_F(ControlCodeOutputTest, ShowFileCodeShowsTheFileAndGoesOn) {
   EXPECT_LT(news, after);
   EXPECT_EQ(s.find('|'), std::string::npos);
   EXPECT_EQ(Session.MoreMode, 1);  // the surrounding output keeps its paging
+  std::filesystem::remove_all(dir);
+}
+
+// A display file's long line comes in pieces of 255 characters: a code cut
+// by that boundary acts as if it were whole, however it is cut.
+TEST_F(ControlCodeOutputTest, CodesCutByTheReadersPiecesActWhole) {
+  LoadImage(CodeCaller());
+  char dir[] = "/tmp/vorlin-ra-pieces-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/LONG.ANS";
+  struct Case {
+    std::string code;
+    std::string shown;  // what follows the 'a's, before the 'b's
+  };
+  const Case cases[] = {
+      {"\x06" "A", "Anna Caller"},
+      {"\x06......A", "Anna Cal"},  // as wide as the code
+      {"\x0b" "Q", "45"},
+      {"\x0b[1Fz", "\x1b[1;44mz"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 1; before < c.code.size(); ++before) {
+      SCOPED_TRACE(testing::PrintToString(c.code) + " cut after " + std::to_string(before));
+      std::string line = std::string(255 - before, 'a') + c.code;
+      line += std::string(300 - line.size(), 'b');
+      std::vector<std::uint8_t> bytes(line.begin(), line.end());
+      ASSERT_TRUE(WriteFixtureFile(file, bytes));
+      GotoXYColour(1, 1, 7);
+      Capture::Sent.clear();
+      ShowFile(file, 0);
+      const std::string& s = Capture::Sent;
+      EXPECT_NE(s.find("a" + c.shown + "b"), std::string::npos) << testing::PrintToString(s);
+      EXPECT_EQ(s.find_first_of("\x06\x0b"), std::string::npos);
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -161,7 +161,8 @@ void PutImageString(std::uint8_t* image, std::size_t offset, std::size_t capacit
 void RaControlCode();
 
 // What a display code stands for, worked out without output (the hook acts on it).
-enum class RaCodeAction : std::uint8_t { None, Text, HangUp, Colour, ShowFile };
+// CutOff: the text ends before the code does (more text may complete it).
+enum class RaCodeAction : std::uint8_t { None, Text, HangUp, Colour, ShowFile, CutOff };
 struct RaCodeResult {
   RaCodeAction Action = RaCodeAction::None;
   std::string Text;           // Text: the replacement, already cut/padded; ShowFile: the file name

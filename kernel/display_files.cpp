@@ -30,14 +30,8 @@ void TakeHomeDirWhenEmpty(PStr<N>& dir) {
 // Line ends: the next line starts at the page's left column. At the end of the
 // file the cursor only moves on while it is above the last row.
 void EndLine(bool fileEnded) {
-  Write("");  // settles a code held over at the end of the line
-  // Write may keep a code open over an empty text; the line has ended, so
-  // the "@" interpreter settles it here (it writes such a code as it stands).
-  CodeWorkArea& c = Session.Code;
-  if (c.PendingCode == 2 && !c.CodeBuffer.empty() && c.CodeBuffer[0] == '@') {
-    AtCodeInterpreter();
-    c.PendingCode = 0;
-  }
+  Write("");
+  SettlePendingCode();  // the line has ended: a code still open is decided on what it has
   if (!fileEnded) {
     NewLine();
     CheckPage();

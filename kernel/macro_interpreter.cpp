@@ -5,8 +5,9 @@
 // and calls InterpretAtCode, which answers how many characters it consumed.
 // A code cut off by the end of a display-file piece is held over
 // (PendingCode 2): the next Write appends its text to CodeBuffer and calls the
-// interpreter again while PendingCode is still set; when the interpreter then
-// uses less than the held part, Write writes the rest of it again as text.
+// interpreter again; when the interpreter then uses less than the held part,
+// Write sends the rest of it through the interpreters again. A code that does
+// not close within the code buffer is no code: its "@" is a character.
 #include <string>
 
 #include "kernel/macro_registry.h"
@@ -129,7 +130,6 @@ bool RunMacro(bool execute) {
 std::uint8_t InterpretAtCode() {
   CodeWorkArea& c = Session.Code;
   const bool execute = c.MacroExecute != 0;
-  const bool heldOver = c.PendingCode != 0;
   const std::string buffer = c.CodeBuffer.str();
   const std::size_t n = buffer.size();
   if (n == 0) return 0;
@@ -149,7 +149,7 @@ std::uint8_t InterpretAtCode() {
 
   // "@" is the last character: inside a display file the next piece may complete it.
   if (n == 1) {
-    if (Session.InDisplayFile && !heldOver) {
+    if (Session.InDisplayFile) {
       HoldOver();
       return 1;
     }
@@ -174,19 +174,12 @@ std::uint8_t InterpretAtCode() {
   }
 
   // No closing "@". In a display file a code cut by the end of a piece (the
-  // buffer is not full, so it holds the whole rest of the text) is held over
-  // once; the second time it is written as it stands.
-  if (Session.InDisplayFile && execute && body.find('\x1b') == std::string_view::npos) {
-    if (!heldOver && n < kCodeBufferLimit) {
-      HoldOver();
-      return static_cast<std::uint8_t>(n);
-    }
-    if (heldOver) {
-      c.PendingCode = 0;
-      c.MacroText = buffer;
-      WritePlain(buffer);
-      return static_cast<std::uint8_t>(n);
-    }
+  // buffer is not full, so it holds the whole rest of the text) waits for the
+  // next piece; once the line has ended or the buffer is full without one,
+  // the "@" is a character and what follows it is read again as text.
+  if (Session.InDisplayFile && execute && n < kCodeBufferLimit && body.find('\x1b') == std::string_view::npos) {
+    HoldOver();
+    return static_cast<std::uint8_t>(n);
   }
   WriteAtAsCharacter(execute);
   return 1;

@@ -23,6 +23,10 @@
 // MacroHandled and leaves in CodeBuffer's length the number of characters the
 // code took (set them after its own output: colour changes reset the area).
 void Write(std::string_view s);
+// Ends a code held over by the last Write when no more text will come (the
+// end of a display-file line): it acts on what it has, or is shown as
+// written, or (an escape sequence or colour code cut short) is dropped.
+void SettlePendingCode();
 void WriteLn(std::string_view s);
 void WritePlain(std::string_view s);
 void WriteColoured(std::string_view s);
@@ -78,7 +82,10 @@ std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current);
 // language installs the full interpreter; until then only "@X" codes act.
 // Holding a code over: the interpreter consumes the whole buffer and sets
 // PendingCode to 2. The next Write calls it again with the held part and its
-// text in CodeBuffer, PendingCode still 2 (so it can tell a second try); a
-// code that ends inside that text clears the hold, and when the interpreter
-// uses less than the held part, Write writes the rest of it again as text.
+// text in CodeBuffer, PendingCode still 2; a code that ends inside that text
+// clears the hold, and when the interpreter uses less than the held part,
+// Write writes the rest of it again through the interpreters.
+//
+// ControlCodeHook may ask for the rest of a code cut off by the end of the
+// text: it sets PendingCode to 3 and leaves MacroHandled clear.
 extern std::uint8_t (*AtCodeInterpreter)();

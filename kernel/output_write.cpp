@@ -12,6 +12,12 @@
 // ends inside the joined text is finished, and if the interpreter used less
 // than the held part, that rest is written again before the new text, so
 // nothing of either text is lost.
+//
+// Escape sequences and "@X" colour codes are held over anywhere. Inside a
+// display file, whose long lines the reader hands over in pieces, every code
+// is: AVATAR codes cut after their first bytes, RemoteAccess display codes
+// (through the hook) and macros too, so that the reader's boundary never
+// shows. SettlePendingCode ends a code still open when no more text comes.
 #include <array>
 #include <cstring>
 
@@ -32,7 +38,12 @@ constexpr std::array<bool, 256> kStops = [] {
   return t;
 }();
 
-enum PendingKind : std::uint8_t { kNone = 0, kEscape = 1, kAtCode = 2, kControl = 3 };
+enum PendingKind : std::uint8_t { kNone = 0, kEscape = 1, kAtCode = 2, kControl = 3, kAvatar = 4 };
+
+// Only inside a display file may a code wait for the next piece, and only
+// while its text is shorter than the code buffer (a full buffer has all the
+// characters the code may take).
+bool MayHoldOver(std::size_t buffered) { return Session.InDisplayFile && buffered < kCodeMax; }
 
 // "@X" colour codes act; any other "@" is shown as itself. The macro language
 // replaces this with its full interpreter.
@@ -173,9 +184,31 @@ std::uint8_t InterpretEscape() {
 
 // --- AVATAR codes ------------------------------------------------------------
 
-// Missing bytes of a code cut off by the end of the text read as zero.
+// Bytes each AVATAR code takes: FF alone, EM with its character and count,
+// SYN with its command and that command's bytes.
+std::size_t AvatarCodeLength(std::string_view b) {
+  switch (std::uint8_t(b[0])) {
+    case FF: return 1;
+    case EM: return 3;
+    default: break;
+  }
+  if (b.size() < 2) return 2;
+  switch (std::uint8_t(b[1])) {
+    case 1: return 3;
+    case 8: return 4;
+    default: return 2;
+  }
+}
+
+// A code cut off by the end of the text is held over inside a display file;
+// elsewhere its missing bytes read as zero.
 std::uint8_t InterpretAvatar() {
   std::string_view b = Session.Code.CodeBuffer.view();
+  if (b.size() < AvatarCodeLength(b) && MayHoldOver(b.size())) {
+    Session.Code.PendingCode = kAvatar;
+    return std::uint8_t(b.size());
+  }
+  Session.Code.PendingCode = kNone;
   auto at = [&](std::size_t i) -> std::uint8_t { return i < b.size() ? std::uint8_t(b[i]) : 0; };
   DoorSession& s = Session;
   switch (at(0)) {
@@ -210,13 +243,19 @@ std::uint8_t InterpretAvatar() {
 
 // --- control-code hook (ACK, VT) ------------------------------------------
 
+// The hook asks for the rest of a code cut off by the end of the text by
+// setting PendingCode to 3 without handling it; it is held over where that is
+// allowed, and otherwise the control byte is an ordinary character.
 std::uint8_t InterpretControl() {
   CodeWorkArea& c = Session.Code;
   char code = c.CodeBuffer.empty() ? char(ACK) : c.CodeBuffer[0];
+  std::size_t buffered = c.CodeBuffer.size();
   c.PendingCode = kNone;
   c.MacroHandled = 0;
   Call(Hooks.ControlCodeHook);
   if (c.MacroHandled) return std::uint8_t(c.CodeBuffer.size() ? c.CodeBuffer.size() : 1);
+  if (c.PendingCode == kControl && MayHoldOver(buffered)) return std::uint8_t(buffered);
+  c.PendingCode = kNone;
   WritePlain(std::string_view(&code, 1));
   return 1;
 }
@@ -238,7 +277,7 @@ std::size_t RunCode(std::uint8_t kind) {
     case kEscape: used = InterpretEscape(); break;
     case kAtCode: used = AtCodeInterpreter(); break;
     case kControl: used = InterpretControl(); break;
-    default: used = InterpretAvatar(); break;
+    default: used = InterpretAvatar(); break;  // kAvatar
   }
   if (used < 1) used = 1;
   if (used > loaded) used = loaded;
@@ -251,6 +290,7 @@ bool StartsCode(std::uint8_t kind, char first) {
     case kEscape: return f == ESC;
     case kAtCode: return f == '@';
     case kControl: return f == ACK || f == VT;
+    case kAvatar: return f == FF || f == SYN || f == EM;
     default: return false;
   }
 }
@@ -269,7 +309,7 @@ std::size_t HandleStop(std::string_view rest) {
     case SYN:
     case EM:
       LoadCodeBuffer(rest);
-      return RunCode(0xFF);
+      return RunCode(kAvatar);
     case ACK:
     case VT:
       LoadCodeBuffer(rest);
@@ -298,8 +338,9 @@ void WriteText(std::string_view s);
 
 // Continues a held-over code with the text s. Answers true when the walk goes
 // on with what is left of s (the code's part is taken off it), false when s
-// has been dealt with here.
-bool ContinuePending(std::string_view& s) {
+// has been dealt with here. An empty s leaves the code open unless `ending`
+// says that no more text comes: the interpreter then decides on what it has.
+bool ContinuePending(std::string_view& s, bool ending = false) {
   CodeWorkArea& c = Session.Code;
   std::uint8_t kind = c.PendingCode;
   std::string_view held = c.CodeBuffer.view();
@@ -307,7 +348,7 @@ bool ContinuePending(std::string_view& s) {
     c.PendingCode = kNone;  // the area was reset since: nothing is held any more
     return true;
   }
-  if (s.empty()) return false;  // nothing to add: the code stays open
+  if (s.empty() && !ending) return false;  // nothing to add: the code stays open
   char joined[kCodeMax];
   std::size_t heldLen = held.size();
   std::size_t added = std::min(kCodeMax - heldLen, s.size());
@@ -362,6 +403,20 @@ void Write(std::string_view s) {
   WriteText(s);
   Comm.ExchangeSetting(saved);
   Call(Hooks.StatusHook);
+}
+
+void SettlePendingCode() {
+  if (!Session.Code.PendingCode) return;
+  // With the display-file flag down no interpreter holds a code again (an
+  // "@X" cut short, or an escape sequence, may still ask: it is dropped).
+  const std::uint8_t inFile = Session.InDisplayFile;
+  Session.InDisplayFile = 0;
+  std::uint8_t saved = Comm.ExchangeSetting(1);
+  std::string_view none;
+  ContinuePending(none, true);
+  Session.Code.PendingCode = kNone;
+  Comm.ExchangeSetting(saved);
+  Session.InDisplayFile = inFile;
 }
 
 void WriteLn(std::string_view s) {

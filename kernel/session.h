@@ -22,7 +22,7 @@ struct CodeWorkArea {
   PStr<79> MacroArgs;         // argument text after ":", numbers taken out
   std::uint8_t MacroExecute = 0;  // codes take effect (clear while only expanding into a string)
   std::uint8_t MacroHandled = 0;  // the handler did its own output / the name was found
-  std::uint8_t PendingCode = 0;   // code cut off by the end of a Write: 0 none, 1 escape, 2 "@", 3 control hook
+  std::uint8_t PendingCode = 0;   // code cut off by the end of a Write: 0 none, 1 escape, 2 "@", 3 control hook, 4 AVATAR
   // The eight format bytes, in this order (they are also the format bytes of a PositionRecord).
   std::uint8_t FieldWidth = 0;
   std::uint8_t FieldSecond = 0;
