@@ -59,30 +59,32 @@ void FormatMacroValue() {
     std::int32_t value = static_cast<std::int32_t>(bits);
     c.MacroText = c.Thousands ? IntToStrGrouped(value) : IntToStr(value);
   }
+  // Values are shown as callers' texts (WriteMacroValue), so they are
+  // measured the same way.
   std::string text = c.MacroText.str();
   if (c.FieldWidth == 0) {
-    std::uint16_t visible = VisibleLength(text);
+    std::uint16_t visible = CallerTextWidth(text);
     c.FieldWidth = static_cast<std::uint8_t>(visible > 255 ? 255 : visible);
   }
-  text = CopyVisible(text, 1, c.FieldWidth);
+  text = CopyCallerText(text, 1, c.FieldWidth);
   text = ApplyCaseMode(text, c.CaseMode);
 
-  if (VisibleLength(text) < c.FieldWidth) {
+  if (CallerTextWidth(text) < c.FieldWidth) {
     const std::string fill = ColourCode(c.FillColour);
     const std::string current = ColourCode(Session.CurrentColour);
     const char pad = static_cast<char>(c.PadChar);
     switch (c.Align) {
       case 1:  // right: the padding in the fill colour, the text in the current one
-        text = fill + PadLeftVisible(current + text, c.FieldWidth, pad);
+        text = fill + PadLeftCallerText(current + text, c.FieldWidth, pad);
         break;
       case 2: {  // centre, an odd pad to the right; what follows stays in the fill colour
-        const int left = (c.FieldWidth - VisibleLength(text)) / 2;
-        const std::string centred = PadLeftVisible(current + text + fill, VisibleLength(text) + left, pad);
-        text = fill + PadRightVisible(centred, c.FieldWidth, pad);
+        const int left = (c.FieldWidth - CallerTextWidth(text)) / 2;
+        const std::string centred = PadLeftCallerText(current + text + fill, CallerTextWidth(text) + left, pad);
+        text = fill + PadRightCallerText(centred, c.FieldWidth, pad);
         break;
       }
       default:  // left
-        text = PadRightVisible(text + fill, c.FieldWidth, pad) + current;
+        text = PadRightCallerText(text + fill, c.FieldWidth, pad) + current;
         break;
     }
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kernel/macro_format.h"
@@ -116,6 +117,27 @@ TEST_F(MacroTest, UserRightAlignedOnScreen) {
   Session.UserName = "";
   Write("@USER@");
   EXPECT_EQ(ScreenText(12, 1, 7), "Unknown");
+}
+
+// A name is written as a caller's text: what that shows literally takes its
+// columns in a field, and a fill never completes a code the name began.
+TEST_F(MacroTest, FieldsMeasureNamesAsTheyAreShown) {
+  const struct {
+    const char* name;
+    const char* macro;
+    const char* shown;
+  } cases[] = {
+      {"@XZZ", "@USER:8C@|", "  @XZZ  |"},
+      {"ab@X0f", "@USER:8R@|", "  ab@X0f|"},
+      {"ab@X", "@USER:6B0@|", "ab@X00|"},  // the fill colour's code stands between
+  };
+  for (const auto& c : cases) {
+    Session.UserName = c.name;
+    LocalFillScreen(' ', 7);
+    GotoXYColour(1, 1, 7);
+    Write(c.macro);
+    EXPECT_EQ(ScreenText(1, 1, int(std::strlen(c.shown))), c.shown) << c.name;
+  }
 }
 
 TEST_F(MacroTest, ColourCodeCutBetweenTwoWritesStillApplies) {

@@ -57,7 +57,7 @@ void DrawAlternateEntry(const LinerEntry& e, int row) {
   Write(": ");
   if (Session.CursorY == row && Session.CursorX < 8) Write(Spaces(8 - Session.CursorX));
   GotoXY(8, static_cast<std::uint8_t>(row));
-  WriteField(FormatLineText(CopyVisible(e.Text.view(), 1, 40), 42));
+  WriteField(FormatLineText(CopyCallerText(e.Text.view(), 1, 40), 42));
   ClearWallTail(row);
 }
 

@@ -28,8 +28,10 @@ FormattedField Framed(std::string_view text, std::string_view frame) {
   return f;
 }
 
+// The frames are the door's codes; the text is measured as the caller-text
+// writer shows it.
 int FieldVisible(const FormattedField& f) {
-  return VisibleLength(f.Open) + VisibleLength(f.Text) + VisibleLength(f.Close);
+  return VisibleLength(f.Open) + CallerTextWidth(f.Text) + VisibleLength(f.Close);
 }
 
 }  // namespace

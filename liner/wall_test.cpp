@@ -168,6 +168,27 @@ TEST_F(WallDrawTest, TheAlternateLayoutAbbreviatesAuthorsAndCutsTextsToForty) {
   EXPECT_EQ(ScreenText(8, 21, 43), "\"" + std::string(40, 'x') + "\" ");
 }
 
+// "@X" with anything but two hexadecimal digits is shown as written, so it
+// takes its four columns: a full-length line stays inside the wall's area.
+TEST_F(WallDrawTest, CodesShownLiterallyAreMeasuredAsShown) {
+  Config.QuoteSigns = 1;
+  Config.CenterLiners = 1;
+  const std::string text = "@XZZ" + std::string(39, 'y') + "@X0f";  // 47 columns on the screen
+  LinerWall[19].Text = text;
+  LinerWall[18].Text = "@XZZ";
+  for (int row = 20; row <= 21; ++row) LocalWriteAt(51, row, "|", 7);  // the sysop's frame
+  DrawWall(1);
+  EXPECT_EQ(ScreenText(2, 21, 49), "\"" + text + "\"");
+  EXPECT_EQ(ScreenText(51, 21, 1), "|");
+  EXPECT_EQ(ScreenText(2, 20, 49), std::string(21, ' ') + "\"@XZZ\"" + std::string(22, ' '));
+  EXPECT_EQ(ScreenText(51, 20, 1), "|");
+
+  Config.AlternateLayout = 1;
+  DrawWall(1);  // the first 40 columns of the text, as shown
+  EXPECT_EQ(ScreenText(8, 21, 43), "\"" + text.substr(0, 40) + "\" ");
+  EXPECT_EQ(ScreenText(51, 21, 1), "|");
+}
+
 TEST_F(WallDrawTest, TheAuthorsViewAndItsToggle) {
   Config.CenterLiners = 0;
   DrawAuthors();

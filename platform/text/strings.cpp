@@ -147,33 +147,46 @@ std::string Centre(std::string_view s, int width, char ch) {
 
 // ---------------------------------------------------------------- colour-code aware
 
-// Characters outside colour codes; an "@X" with fewer than two characters
-// after it ends the count.
-std::uint16_t VisibleLength(std::string_view s) {
-  std::uint32_t n = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '@' && i + 1 < s.size() && s[i + 1] == 'X') {
-      if (i + 3 >= s.size()) break;
-      i += 4;
-      continue;
-    }
-    ++n;
-    ++i;
-  }
-  return std::uint16_t(n > 0xFFFF ? 0xFFFF : n);
+namespace {
+
+// Which "@X" codes take no room. The door's own texts go through Write, where
+// "@X" and any two characters is a code; callers' texts go through
+// WriteCallerText, which takes only two hexadecimal digits (0-9, A-F) and
+// shows anything else as written.
+enum class CodeRule : std::uint8_t { AnyTwo, HexDigits };
+
+constexpr int kCutCode = -1;  // an "@X" cut off by the end of the text
+
+// Characters of the colour code at i: 4, 0 when there is none, or kCutCode.
+int CodeLengthAt(std::string_view s, std::size_t i, CodeRule rule) {
+  if (s[i] != '@' || i + 1 >= s.size() || s[i + 1] != 'X') return 0;
+  if (rule == CodeRule::AnyTwo) return i + 3 < s.size() ? 4 : kCutCode;
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  return i + 3 < s.size() && hex(s[i + 2]) && hex(s[i + 3]) ? 4 : 0;
 }
 
-// Up to count visible characters from visible position start (1-based).
-// Codes before a skipped character go with it; codes after the last copied
-// character come along.
-std::string CopyVisible(std::string_view s, int start, int count) {
-  int visible = VisibleLength(s);
+// Visible characters; a code cut off by the end ends the count. With
+// `visibleEnd` the offset just past the last character that counts (and
+// past the codes directly after it) is answered too.
+std::size_t VisibleBy(std::string_view s, CodeRule rule, std::size_t* visibleEnd = nullptr) {
+  std::size_t n = 0, i = 0;
+  while (i < s.size()) {
+    int code = CodeLengthAt(s, i, rule);
+    if (code == kCutCode) break;
+    if (code == 0) ++n;
+    i += code ? std::size_t(code) : 1;
+  }
+  if (visibleEnd) *visibleEnd = i;
+  return n;
+}
+
+std::string CopyVisibleBy(std::string_view s, int start, int count, CodeRule rule) {
+  int visible = int(std::min<std::size_t>(VisibleBy(s, rule), 0xFFFF));
   if (start <= 0 || count <= 0 || visible < start) return {};
   int n = count < visible - start + 1 ? count : visible - start + 1;
   std::size_t i = 0;
   for (int passed = 0; passed < start - 1 && i < s.size();) {
-    if (CodeAt(s, i)) {
+    if (CodeLengthAt(s, i, rule) == 4) {
       i += 4;
     } else {
       ++i;
@@ -183,30 +196,97 @@ std::string CopyVisible(std::string_view s, int start, int count) {
   std::string r;
   int copied = 0;
   while (i < s.size()) {
-    if (CodeAt(s, i)) {
+    int code = CodeLengthAt(s, i, rule);
+    if (code == 4) {
       r.append(s.substr(i, 4));
       i += 4;
       continue;
     }
     // An unfinished code at the very end is not visible: nothing more to copy.
-    if (s[i] == '@' && i + 1 < s.size() && s[i + 1] == 'X') break;
-    if (copied == n) break;
+    if (code == kCutCode || copied == n) break;
     r.push_back(s[i++]);
     ++copied;
   }
   return Capped(std::move(r));
 }
 
+// Fill, text and fill, measured by `rule`, where only characters of the text
+// may form a code: a code cut off at the end of the text is dropped before a
+// right fill (it takes no room, and the fill must not complete it), and a
+// fill character that would join the text into a code is a blank instead.
+std::string FillAroundBy(std::string_view s, std::size_t left, std::size_t right, char ch, CodeRule rule) {
+  s = CappedView(s);
+  std::size_t end = s.size();
+  VisibleBy(s, rule, &end);
+  if (right > 0) s = s.substr(0, end);
+  std::string r = FillThen(left, ch, s);
+  std::size_t lead = std::min(left, r.size());
+  if (lead > 0 && VisibleBy(r, rule) != lead + VisibleBy(std::string_view(r).substr(lead), rule)) r[lead - 1] = ' ';
+  std::size_t before = r.size();
+  r = ThenFill(r, right, ch);
+  if (r.size() > before &&
+      VisibleBy(r, rule) != VisibleBy(std::string_view(r).substr(0, before), rule) + (r.size() - before))
+    r[before] = ' ';
+  return r;
+}
+
+std::string PadRightBy(std::string_view s, int width, char ch, CodeRule rule) {
+  std::size_t fill = Fill(width, VisibleBy(CappedView(s), rule));
+  return fill ? FillAroundBy(s, 0, fill, ch, rule) : std::string(CappedView(s));
+}
+
+std::string PadLeftBy(std::string_view s, int width, char ch, CodeRule rule) {
+  return FillAroundBy(s, Fill(width, VisibleBy(CappedView(s), rule)), 0, ch, rule);
+}
+
+}  // namespace
+
+// Characters outside colour codes; an "@X" with fewer than two characters
+// after it ends the count.
+std::uint16_t VisibleLength(std::string_view s) {
+  std::size_t n = VisibleBy(s, CodeRule::AnyTwo);
+  return std::uint16_t(n > 0xFFFF ? 0xFFFF : n);
+}
+
+// Up to count visible characters from visible position start (1-based).
+// Codes before a skipped character go with it; codes after the last copied
+// character come along.
+std::string CopyVisible(std::string_view s, int start, int count) {
+  return CopyVisibleBy(s, start, count, CodeRule::AnyTwo);
+}
+
 std::string PadRightVisible(std::string_view s, int width, char ch) {
-  return ThenFill(s, Fill(width, VisibleLength(s)), ch);
+  return PadRightBy(s, width, ch, CodeRule::AnyTwo);
 }
 
 std::string PadLeftVisible(std::string_view s, int width, char ch) {
-  return FillThen(Fill(width, VisibleLength(s)), ch, s);
+  return PadLeftBy(s, width, ch, CodeRule::AnyTwo);
 }
 
 std::string CentreVisible(std::string_view s, int width, char ch) {
-  return CentreBy(s, VisibleLength(s), width, ch);
+  long w = width, l = long(VisibleBy(CappedView(s), CodeRule::AnyTwo));
+  long left = w / 2 - l / 2;
+  if (left < 0) left = 0;
+  long right = w - l - left;
+  if (right < 0 || l > w) right = 0;
+  return FillAroundBy(s, std::size_t(left), std::size_t(right), ch, CodeRule::AnyTwo);
+}
+
+std::uint16_t CallerTextWidth(std::string_view s) {
+  std::size_t n = VisibleBy(s, CodeRule::HexDigits);
+  return std::uint16_t(n > 0xFFFF ? 0xFFFF : n);
+}
+
+std::string CopyCallerText(std::string_view s, int start, int count) {
+  return CopyVisibleBy(s, start, count, CodeRule::HexDigits);
+}
+
+std::string PadRightCallerText(std::string_view s, int width, char ch) {
+  return PadRightBy(s, width, ch, CodeRule::HexDigits);
+}
+
+std::string PadLeftCallerText(std::string_view s, int width, char ch) {
+  return PadLeftBy(s, width, ch, CodeRule::HexDigits);
 }
 
 // Removes every "@X" with the (up to) two characters after it.

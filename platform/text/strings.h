@@ -34,6 +34,18 @@ std::string CopyVisible(std::string_view s, int start, int count);
 std::string PadRightVisible(std::string_view s, int width, char ch);
 std::string PadLeftVisible(std::string_view s, int width, char ch);
 std::string CentreVisible(std::string_view s, int width, char ch);
+// Padding and centring never let the fill complete a code: a code cut off at
+// the end of s is dropped before a right fill, and a fill character that
+// would join s into a code is a blank instead.
+
+// The same measures for a caller's text, as WriteCallerText shows it: only
+// "@X" with two hexadecimal digits (0-9, A-F) is a code; any other "@X" is
+// shown, and measured, as written.
+std::uint16_t CallerTextWidth(std::string_view s);
+std::string CopyCallerText(std::string_view s, int start, int count);
+std::string PadRightCallerText(std::string_view s, int width, char ch);
+std::string PadLeftCallerText(std::string_view s, int width, char ch);
+
 std::string StripColourCodes(std::string_view s);
 std::string DropRepeatedColourCodes(std::string_view s);
 std::string ColourCode(std::uint8_t attr);

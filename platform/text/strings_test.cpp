@@ -103,6 +103,51 @@ TEST(StringsColour, VisibleLengthAndCopies) {
   for (const auto& c : copies) EXPECT_EQ(CopyVisible(c.s, c.start, c.count), c.out) << c.s << " " << c.start;
 }
 
+// Padding and centring give the width asked: the fill never becomes part of a
+// colour code, whichever way the text ends or begins.
+TEST(StringsColour, FillNeverCompletesACode) {
+  struct {
+    const char* s;
+    char ch;
+    const char* right;   // PadRightVisible to 6
+    const char* left;    // PadLeftVisible to 6
+    const char* centre;  // CentreVisible to 6
+  } cases[] = {
+      {"ab@X", '0', "ab0000", "0000ab@X", "00ab00"},     // the cut code takes no room and goes
+      {"ab@X1", '.', "ab....", "....ab@X1", "..ab.."},
+      {"ab@", 'X', "ab@ XX", "XXXab@", "XXab@ "},       // "@" with the fill "X"
+      {"Xab", '@', "Xab@@@", "@@ Xab", "@ Xab@"},       // the fill "@" before a text starting "X"
+      {"@X0Fab", '.', "@X0Fab....", "....@X0Fab", "..@X0Fab.."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.s);
+    EXPECT_EQ(PadRightVisible(c.s, 6, c.ch), c.right);
+    EXPECT_EQ(PadLeftVisible(c.s, 6, c.ch), c.left);
+    EXPECT_EQ(CentreVisible(c.s, 6, c.ch), c.centre);
+    EXPECT_EQ(VisibleLength(PadRightVisible(c.s, 6, c.ch)), 6);
+    EXPECT_EQ(VisibleLength(CentreVisible(c.s, 6, c.ch)), 6);
+  }
+  EXPECT_EQ(PadRightVisible("ab@X", 2, '0'), "ab@X");  // nothing to fill: unchanged
+}
+
+// A caller's text is measured as WriteCallerText shows it: only "@X" with two
+// hexadecimal digits is a code.
+TEST(StringsColour, CallerTextIsMeasuredAsShown) {
+  struct {
+    const char* s;
+    unsigned width;
+  } widths[] = {
+      {"@X1FHello", 5}, {"@XZZab", 6}, {"@X0fab", 6}, {"ab@X1", 5}, {"ab@X", 4}, {"@X1F@X2E", 0},
+  };
+  for (const auto& c : widths) EXPECT_EQ(CallerTextWidth(c.s), c.width) << c.s;
+  EXPECT_EQ(CopyCallerText("@XZZabcdef", 1, 5), "@XZZa");
+  EXPECT_EQ(CopyCallerText("@X1Fabc@X2E", 2, 2), "bc@X2E");
+  EXPECT_EQ(PadRightCallerText("@XZZ", 6, '.'), "@XZZ..");
+  EXPECT_EQ(PadLeftCallerText("@X1Fab", 4, ' '), "  @X1Fab");
+  EXPECT_EQ(PadRightCallerText("ab@X", 6, '0'), "ab@X 0");  // the fill does not make "@X00"
+  EXPECT_EQ(CallerTextWidth(PadRightCallerText("ab@X1", 8, 'F')), 8);
+}
+
 TEST(StringsColour, AttributesAndRepeats) {
   EXPECT_EQ(DropRepeatedColourCodes("@X07a@X07b@X0Fc"), "@X07ab@X0Fc");
   EXPECT_EQ(DropRepeatedColourCodes("@X00a@X00b"), "ab");
