@@ -75,7 +75,7 @@ bool RaStart() {
 
   StartActivity = GetActivity().substr(0, 79);
 
-  Hooks.IdleHook = PollOnlineMessages;
+  Hooks.IdleHook = CheckOnlineMessages;
   Hooks.ControlCodeHook = RaControlCode;
 
   if (ByteStatMacroGroup != 0) UnregisterMacros(ByteStatMacroGroup);

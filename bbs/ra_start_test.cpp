@@ -92,7 +92,7 @@ TEST_F(RaStartTest, InstallsHooksMacrosAndExitWork) {
   WriteCaller();
   ASSERT_TRUE(RaStart());
   EXPECT_EQ(Hooks.ControlCodeHook, &RaControlCode);
-  EXPECT_EQ(Hooks.IdleHook, &PollOnlineMessages);
+  EXPECT_EQ(Hooks.IdleHook, &CheckOnlineMessages);
   EXPECT_NE(ByteStatMacroGroup, 0);
   EXPECT_TRUE(ExitProcRegistered(RaExitHandler));
   EXPECT_EQ(RaStartError(), "");

@@ -54,6 +54,9 @@ void ResetOutput();
 void LocalOnlyOutput(bool on);
 void FancyClearScreen();
 void ShowHeading(std::string_view text);
+// The same for a heading that holds callers' text (a name from a node-status
+// file): written like WriteCallerText, so only its colour codes act.
+void ShowCallerHeading(std::string_view text);
 
 struct PopupRecord {
   std::uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0, Colour = 0, Style = 0;

@@ -109,13 +109,24 @@ void FancyClearScreen() {
   ClearScreen();
 }
 
-void ShowHeading(std::string_view text) {
+namespace {
+
+void Heading(std::string_view text, void (*write)(std::string_view)) {
   ClearScreen();
   SetColour(15);
-  WriteLn(CentreVisible(text, 79, ' '));
+  write(CentreVisible(text, 79, ' '));
+  NewLine();
   SetColour(8);
   WriteLn(std::string(79, char(196)));
 }
+
+void WriteCallerTextWithColours(std::string_view s) { WriteCallerText(s); }
+
+}  // namespace
+
+void ShowHeading(std::string_view text) { Heading(text, Write); }
+
+void ShowCallerHeading(std::string_view text) { Heading(text, WriteCallerTextWithColours); }
 
 // --- pop-up windows ---------------------------------------------------------
 
