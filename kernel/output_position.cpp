@@ -43,11 +43,6 @@ void ResetCodeArea() {
 }
 
 void SendCursorMove(unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {
-  if (oldX == newX && oldY == newY) return;
-  if (Session.WrapPending != kWrapNone) {
-    SendSettlingMove(newX, newY);
-    return;
-  }
   SeqBuffer b;
   if (Session.AvatarMode) AvatarCursorMoveInto(b, oldX, oldY, newX, newY);
   else AnsiCursorMoveInto(b, oldX, oldY, newX, newY);
@@ -72,12 +67,7 @@ void GotoXY(std::uint8_t x, std::uint8_t y) {
         LocalWriteAt(1, std::uint8_t(rows), kBlankRow, 7);
         if (Session.SavedY > 0) --Session.SavedY;
       }
-      if (Session.WrapPending == kWrapScrolling) {
-        // Plain text filled the bottom row: the caller's terminal scrolls
-        // through its own wrap.
-        Session.WrapPending = kWrapBottom;
-      } else if (RemoteOutputOn()) {
-        if (Session.WrapPending != kWrapNone) SendSettlingMove(oldX, oldY);
+      if (RemoteOutputOn()) {
         SendCursorMove(oldX, oldY, Session.CursorX, rows);
         SendRemoteChar('\n');
       }
@@ -126,7 +116,6 @@ void SavePosition() {
   Session.Code.PendingCode = 0;
   Session.SavedX = Session.CursorX;
   Session.SavedY = Session.CursorY;
-  SettleWrap();
   if (RemoteOutputOn()) SendRemoteString("\x1b[s");
 }
 
@@ -137,8 +126,6 @@ void RestorePosition() {
     Session.CursorY = Session.SavedY;
     Session.SavedX = 0;
     Session.SavedY = 0;
-    // The position was saved with the cursor settled.
-    if (RemoteOutputOn()) Session.WrapPending = kWrapNone;
   }
   if (RemoteOutputOn()) SendRemoteString("\x1b[u");
 }
@@ -183,7 +170,6 @@ void ResetOutput() {
   Session.CursorX = x;
   Session.CursorY = y > Session.ScreenRows ? std::uint8_t(Session.ScreenRows) : y;
   Session.ScrollCount = 0;
-  Session.WrapPending = kWrapNone;
   GotoXY(0, 0);
   ResetCodeArea();
 }

@@ -1,7 +1,6 @@
 // The door program vorlin: the units start in their order, then the liner runs.
 #include "bbs/marauder.h"
 #include "bbs/ra_unit.h"
-#include "console/sysop_console.h"
 #include "kernel/session.h"
 #include "kernel/sort.h"
 #include "liner/startup.h"
@@ -9,7 +8,6 @@
 
 int main(int argc, char** argv) {
   PlatformInit();
-  InstallSysopConsole();
   KernelInit();
   SetSortCompare(StringGreater);
   RaInit();

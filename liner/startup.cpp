@@ -19,6 +19,7 @@
 #include "liner/wall.h"
 #include "liner/writing.h"
 #include "platform/files/env.h"
+#include "platform/files/file_problem.h"
 #include "platform/files/paths.h"
 #include "platform/files/process.h"
 #include "platform/text/strings.h"
@@ -28,20 +29,28 @@ namespace {
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 
-// A data file that cannot be used: its line, the BBS's text, a pause, exit 10.
-[[noreturn]] void DataFileError(std::string_view text) {
+// A data file that cannot be used: its line, the BBS's text, a line for the
+// sysop naming the file and the reason, a pause, exit 10.
+[[noreturn]] void DataFileError(std::string_view text, std::string_view path, std::uint32_t size) {
   ClearScreen();
   WriteLn(std::string(text) + ReturnToText());
+  WriteProgramConsole("vorlin: " + FileProblem(path, size) + "\n");
   Delay(50);
   Halt(10);
 }
 
 void OpenDataFiles() {
   if (!LoadConfig(Config, ConfigFilePath()))
-    DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ");
-  if (!LoadStats()) DataFileError("@X0FERROR:@X07 Cannot open Stats Data file, returning to : ");
-  if (!LoadWall()) DataFileError("@X0FERROR:@X07 Cannot open Liner Data file, returning to : ");
-  if (!LoadUsers()) DataFileError("@X0FERROR:@X07 Cannot open UserFile, returning to : ");
+    DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ", ConfigFilePath(), kConfigFileSize);
+  if (!LoadStats())
+    DataFileError("@X0FERROR:@X07 Cannot open Stats Data file, returning to : ", ProgramFilePath(kStatsFileName),
+                  kStatsFileSize);
+  if (!LoadWall())
+    DataFileError("@X0FERROR:@X07 Cannot open Liner Data file, returning to : ", ProgramFilePath(kWallFileName),
+                  kWallFileSize);
+  if (!LoadUsers())
+    DataFileError("@X0FERROR:@X07 Cannot open UserFile, returning to : ", ProgramFilePath(kTallyFileName),
+                  kTallyFileSize);
 }
 
 void ReadRaSetting() {

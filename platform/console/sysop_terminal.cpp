@@ -102,11 +102,14 @@ void FatalSignalRestore(int sig) {
   ::raise(sig);  // delivered on return, to the previous disposition
 }
 
+void GiveBackBeforeConsoleText(int fd);
+
 void InstallOnce() {
   static bool done = false;
   if (done) return;
   done = true;
   AddBeforeWait(SysopTerminalRefresh);
+  BeforeProgramConsole = GiveBackBeforeConsoleText;
   struct sigaction sa {};
   sa.sa_handler = FatalSignalRestore;
   sigemptyset(&sa.sa_mask);
@@ -233,6 +236,44 @@ void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(c
 
 // fd is the process's controlling terminal (what /dev/tty opens).
 bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
+
+bool BlankCell(int o) { return ScreenCells[o] == 0 || ScreenCells[o] == ' '; }
+
+// The cell array as lines of text for the terminal's main screen, down to
+// the last row that shows something: what the sysop last saw stays readable.
+std::string ScreenAsText() {
+  int lastRow = 0;
+  for (int r = 1; r <= kScreenRowsTotal; ++r)
+    for (int c = 1; c <= kScreenCols; ++c)
+      if (!BlankCell((r - 1) * kScreenCols * 2 + (c - 1) * 2)) lastRow = r;
+  std::string out;
+  for (int r = 1; r <= lastRow; ++r) {
+    int lastCol = 0;
+    for (int c = 1; c <= kScreenCols; ++c)
+      if (!BlankCell((r - 1) * kScreenCols * 2 + (c - 1) * 2)) lastCol = c;
+    int attr = -1;
+    for (int c = 1; c <= lastCol; ++c) {
+      int o = (r - 1) * kScreenCols * 2 + (c - 1) * 2;
+      if (ScreenCells[o + 1] != attr) {
+        attr = ScreenCells[o + 1];
+        AppendColour(out, static_cast<std::uint8_t>(attr));
+      }
+      AppendGlyph(out, ScreenCells[o]);
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+// Before the program writes its own console text (an error report, the
+// usage screen's last line) to the sysop's terminal: the terminal is put back
+// and the last screen copied onto its main screen, then the text follows it.
+void GiveBackBeforeConsoleText(int fd) {
+  if (!SysopTerminalActive() || !SameTerminal(fd, Term.outFd)) return;
+  std::string last = ScreenAsText();
+  SysopTerminalClose();
+  WriteAllRaw(fd, last.data(), last.size());
+}
 
 }  // namespace
 

@@ -38,6 +38,7 @@
 volatile std::sig_atomic_t HangupSignalled = 0;
 volatile std::sig_atomic_t TerminationSignalled = 0;
 bool ProgramConsoleToStderr = false;
+ProgramConsoleProc BeforeProgramConsole = nullptr;
 
 namespace {
 
@@ -137,6 +138,7 @@ void CheckTermination() {
 
 void WriteProgramConsole(std::string_view text) {
   int fd = ProgramConsoleToStderr ? 2 : 1;
+  if (BeforeProgramConsole) BeforeProgramConsole(fd);
   std::cout.flush();
   WriteAll(fd, text);
 }

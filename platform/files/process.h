@@ -19,6 +19,11 @@ bool ExitProcRegistered(ExitProc proc);
 // error while the caller is on standard output.
 void WriteProgramConsole(std::string_view text);
 extern bool ProgramConsoleToStderr;
+// Called with the descriptor before the program's console output is written:
+// the sysop's terminal, when it is that terminal, gives itself back first, so
+// that the text stays on the screen after the program ends.
+using ProgramConsoleProc = void (*)(int fd);
+extern ProgramConsoleProc BeforeProgramConsole;
 
 bool GetMemIfFree(void*& p, std::uint32_t size);
 void FreeAndNil(void*& p, std::uint32_t size);

@@ -74,4 +74,39 @@ TEST_F(DoorTmuxTest, CallerOnTheControllingTerminalGetsOneStreamAndItsSettingsBa
   }
 }
 
+// A sysop trying the door in a local session: the usage screen and every
+// start-up error stay readable on the terminal after the door has ended,
+// although the door drew its screen in the alternate screen meanwhile.
+TEST_F(DoorTmuxTest, UsageAndStartUpErrorsStayReadableAfterTheDoorEnds) {
+  struct Case {
+    const char* What;
+    std::string Command;
+    std::vector<std::string> Shown;
+    const char* ExitCode;
+  };
+  const std::string door = "'" + Door("vorlin") + "'";
+  const Case cases[] = {
+      {"usage", "env " + Env() + door + " -?",
+       {" Usage : vorlin.exe [options]", "-N<Node>         Set Node", "-? or -H         This HelpScreen"}, "1\n"},
+      {"no RA setting", "env PATH=/usr/bin:/bin " + door + " -N1", {"Cannot find the RA environment setting!"}, "10\n"},
+      {"RA names no BBS", "env PATH=/usr/bin:/bin RA=/nonexistent " + door + " -N1",
+       {"Error: /nonexistent/CONFIG.RA Not Found!"}, "1\n"},
+      {"no VORLIN.CFG", "rm -f '" + Door("VORLIN.CFG") + "'; env " + Env() + door + " -N1",
+       {"ERROR: Cannot open ConfigFile", "vorlin: " + Door("VORLIN.CFG") + ": No such file or directory"}, "10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove(root_ + "/stty.after");
+    TmuxPane pane(Script(c.Command));
+    ASSERT_TRUE(pane.Started());
+    ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
+    EXPECT_EQ(ExitCode(), c.ExitCode);
+    pane.Settled(100);
+    const std::string shown = pane.CaptureWithHistory();
+    for (const std::string& text : c.Shown) EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
+    EXPECT_EQ(door_e2e::ReadText(root_ + "/stty.after"), door_e2e::ReadText(root_ + "/stty.before"));
+  }
+}
+
 }  // namespace

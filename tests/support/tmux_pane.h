@@ -68,6 +68,9 @@ class TmuxPane {
   std::string Capture(bool colours = false) const {
     return RunCommand(tmux_ + "capture-pane -p " + (colours ? "-e -N " : "") + "-t 0");
   }
+  // The pane's lines with those scrolled into its history (tmux's own
+  // "Pane is dead" line at the bottom may push the first ones there).
+  std::string CaptureWithHistory() const { return RunCommand(tmux_ + "capture-pane -p -S - -t 0"); }
   // Waits until the pane shows `text`.
   bool WaitForText(const std::string& text, double seconds = 10) const {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, seconds);
