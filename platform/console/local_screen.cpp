@@ -15,6 +15,7 @@ namespace {
 struct LocalCursor {
   std::uint8_t col = 1;
   std::uint8_t row = 1;
+  std::uint16_t shape = kCursorNormal;
 };
 LocalCursor Cursor;
 
@@ -101,6 +102,10 @@ void LocalWhereXY(std::uint8_t& col, std::uint8_t& row) {
   col = Cursor.col;
   row = Cursor.row;
 }
+
+void LocalSetCursorShape(std::uint16_t shape) { Cursor.shape = shape; }
+
+std::uint16_t LocalCursorShape() { return Cursor.shape; }
 
 std::string ScreenToColourText(const std::uint8_t* cells, std::uint8_t count) {
   std::string result;

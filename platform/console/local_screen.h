@@ -21,6 +21,14 @@ void LocalFillScreen(std::uint8_t ch, std::uint8_t attr);
 void LocalScrollUp(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2, std::uint16_t n);
 void LocalGotoXY(std::uint8_t col, std::uint8_t row);
 void LocalWhereXY(std::uint8_t& col, std::uint8_t& row);
+// The BIOS cursor shape (video function 01h): the start scan line in the high
+// byte, the end line in the low byte; bit 13 hides the cursor. The mirror
+// shows a hidden cursor as hidden, a shape that starts in the upper half of
+// the cell as a block and any other as an underline.
+inline constexpr std::uint16_t kCursorNormal = 0x0607;
+inline constexpr std::uint16_t kCursorHidden = 0x2000;
+void LocalSetCursorShape(std::uint16_t shape);
+std::uint16_t LocalCursorShape();
 std::string ScreenToColourText(const std::uint8_t* cells, std::uint8_t count);
 // Writes the character ch with the local console's own rules (DOS function 02h):
 // printable characters at the cursor, CR, LF, BS and BEL acted on.

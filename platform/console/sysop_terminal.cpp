@@ -40,6 +40,20 @@ namespace {
 constexpr char kTakeBytes[] = "\x1b[?1049h\x1b[?7l";
 // Colours reset, auto-wrap on, cursor visible, main screen back.
 constexpr char kRestoreBytes[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The terminal's own cursor style back, once a program has asked for another.
+constexpr char kRestoreCursorStyle[] = "\x1b[0 q";
+
+// How the terminal shows the cursor. The PC's normal cursor leaves the
+// terminal's own style alone, so a program that never changes the shape
+// never sends a style.
+enum class CursorLook { Normal, Hidden, Underline, Block };
+
+CursorLook LookOf(std::uint16_t shape) {
+  if (shape == kCursorNormal) return CursorLook::Normal;
+  int start = (shape >> 8) & 0x1F, end = shape & 0x1F;
+  if ((shape & kCursorHidden) || start > end) return CursorLook::Hidden;
+  return start < 4 ? CursorLook::Block : CursorLook::Underline;
+}
 
 struct TerminalState {
   int inFd = -1;
@@ -58,12 +72,14 @@ struct TerminalState {
   int shownAttr = -1;      // SGR in force, -1 unknown
   int termRow = 0;         // the terminal's cursor, 1-based; 0 unknown
   int termCol = 0;
+  CursorLook look = CursorLook::Normal;  // how the terminal shows its cursor
   KeyDecoder decoder;
 };
 TerminalState Term;
 
 // What the restore needs, where a signal handler may read it.
 volatile std::sig_atomic_t RestoreArmed = 0;
+volatile std::sig_atomic_t RestoreStyle = 0;  // a cursor style was sent
 int RestoreInFd = -1;
 int RestoreOutFd = -1;
 termios RestoreTermios{};
@@ -84,6 +100,8 @@ void RestoreTerminalNow() {
   RestoreArmed = 0;
   int saved = errno;
   WriteAllRaw(RestoreOutFd, kRestoreBytes, sizeof kRestoreBytes - 1);
+  if (RestoreStyle) WriteAllRaw(RestoreOutFd, kRestoreCursorStyle, sizeof kRestoreCursorStyle - 1);
+  RestoreStyle = 0;
   ::tcsetattr(RestoreInFd, TCSANOW, &RestoreTermios);
   errno = saved;
 }
@@ -185,6 +203,7 @@ void TakeTerminal() {
   WriteAllRaw(Term.outFd, kTakeBytes, sizeof kTakeBytes - 1);
   AddWaitSource(Term.inFd);
   KeyDecoderReset(Term.decoder, Term.utf8);
+  Term.look = CursorLook::Normal;
   SysopTerminalInvalidate();
 }
 
@@ -230,6 +249,46 @@ void CheckSize() {
     Term.cols = cols;
     Term.shownValid = false;
   }
+}
+
+void AppendCursorLook(std::string& out, CursorLook look) {
+  switch (look) {
+    case CursorLook::Hidden:
+      out += "\x1b[?25l";
+      return;
+    case CursorLook::Normal:
+      out += RestoreStyle ? "\x1b[?25h\x1b[0 q" : "\x1b[?25h";
+      return;
+    case CursorLook::Underline:
+      out += "\x1b[?25h\x1b[4 q";  // steady underline
+      break;
+    case CursorLook::Block:
+      out += "\x1b[?25h\x1b[2 q";  // steady block
+      break;
+  }
+  RestoreStyle = 1;
+}
+
+// One row of the cell array as terminal text: colours where they change,
+// trailing blanks on black left out.
+std::string RowAsText(int row) {
+  const std::uint8_t* cells = ScreenCells + (row - 1) * kScreenCols * 2;
+  auto blank = [](std::uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; };
+  int last = kScreenCols;
+  while (last > 0 && blank(cells[(last - 1) * 2]) && (cells[(last - 1) * 2 + 1] & 0x70) == 0) --last;
+  std::string out;
+  int current = 0x07;  // the terminal's plain colours
+  for (int c = 0; c < last; ++c) {
+    std::uint8_t ch = cells[c * 2], attr = cells[c * 2 + 1];
+    bool sameLookingBlank = blank(ch) && (attr & 0xF0) == (current & 0xF0);
+    if (attr != current && !sameLookingBlank) {
+      AppendColour(out, attr);
+      current = attr;
+    }
+    AppendGlyph(out, blank(ch) ? ' ' : ch);
+  }
+  if (current != 0x07) out += "\x1b[0m";
+  return out;
 }
 
 void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(ch, scan); }
@@ -326,6 +385,31 @@ bool SysopTerminalOpenFor(bool callerOnStdio) {
   return true;
 }
 
+void SysopTerminalCloseShowing(int firstRow, int lastRow) {
+  if (!SysopTerminalActive()) {
+    SysopTerminalClose();
+    return;
+  }
+  RestoreTerminalNow();
+  // In the terminal's own mode a newline may already bring a carriage return.
+  bool newlineReturns = (Term.saved.c_oflag & OPOST) && (Term.saved.c_oflag & ONLCR);
+  std::string out;
+  for (int r = firstRow < 1 ? 1 : firstRow; r <= lastRow && r <= kScreenRowsTotal; ++r) {
+    out += RowAsText(r);
+    out += newlineReturns ? "\n" : "\r\n";
+  }
+  WriteAllRaw(Term.outFd, out.data(), out.size());
+  SysopTerminalClose();
+}
+
+bool TerminalSize(int fd, int& rows, int& cols) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+  return true;
+}
+
 void SysopTerminalClose() {
   if (!Term.open) return;
   RestoreTerminalNow();
@@ -385,6 +469,11 @@ void SysopTerminalRefresh() {
     AppendCursorTo(out, wantRow, wantCol);
     Term.termRow = wantRow;
     Term.termCol = wantCol;
+  }
+  CursorLook look = LookOf(LocalCursorShape());
+  if (look != Term.look) {
+    AppendCursorLook(out, look);
+    Term.look = look;
   }
   if (!out.empty()) WriteUpdate(out);
 }

@@ -8,6 +8,12 @@
 // False when there is no terminal to show (fd -1 or not a terminal).
 bool SysopTerminalOpen(int fd);
 void SysopTerminalClose();
+// Closes the terminal and leaves rows firstRow to lastRow of the cell array
+// on its normal screen, in their colours, as a program's last words: they
+// stay readable there after the program has ended, above the shell's prompt.
+void SysopTerminalCloseShowing(int firstRow, int lastRow);
+// The size of the terminal on fd; false when fd is not a terminal that knows it.
+bool TerminalSize(int fd, int& rows, int& cols);
 bool SysopTerminalActive();
 // Sends what changed in the cell array (and the cursor) to the terminal.
 void SysopTerminalRefresh();

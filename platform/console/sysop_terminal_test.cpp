@@ -399,3 +399,58 @@ TEST(SysopTerminal, WithoutTerminalTheScreenIsMemoryOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SysopTerminalTest, CursorShapesShowAsTerminalCursorStyles) {
+  LocalClearScreen();
+  LocalSetCursorShape(kCursorNormal);
+  ASSERT_TRUE(SysopTerminalOpen(slave_));
+  EXPECT_EQ(Received().find(" q"), std::string::npos) << "the normal cursor leaves the terminal's style alone";
+  const struct {
+    std::uint16_t shape;
+    const char* sent;
+  } cases[] = {
+      {kCursorHidden, "\x1b[?25l"},
+      {0x0E0F, "\x1b[?25h\x1b[4 q"},  // lines 14-15: an underline
+      {0x000F, "\x1b[?25h\x1b[2 q"},  // lines 0-15: a block
+      {0x2607, "\x1b[?25l"},          // hidden whatever the lines
+      {kCursorNormal, "\x1b[?25h\x1b[0 q"},
+  };
+  for (const auto& c : cases) {
+    LocalSetCursorShape(c.shape);
+    SysopTerminalRefresh();
+    EXPECT_EQ(Received(), c.sent) << std::hex << c.shape;
+    SysopTerminalRefresh();
+    EXPECT_EQ(Received(), "") << "sent once";
+  }
+  LocalSetCursorShape(0x000F);
+  SysopTerminalRefresh();
+  Received();
+  SysopTerminalClose();
+  EXPECT_NE(Received().find("\x1b[0 q"), std::string::npos) << "the terminal's own style comes back";
+  LocalSetCursorShape(kCursorNormal);
+}
+
+TEST_F(SysopTerminalTest, LastWordsStayOnTheNormalScreenAfterClosing) {
+  LocalFillScreen(' ', 0x07);
+  LocalWriteAt(2, 2, "\xFE Vorlin v1.10 - Config", 0x0F);
+  LocalWriteAt(2, 3, "\xFE Configuration Saved", 0x09);
+  LocalWriteAt(70, 10, "not shown", 0x4F);
+  ASSERT_TRUE(SysopTerminalOpen(slave_));
+  Received();
+  SysopTerminalCloseShowing(1, 4);
+  EXPECT_FALSE(SysopTerminalActive());
+  std::string out = Received();
+  std::size_t left = out.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  // The pseudo-terminal's mode turns each newline into CR LF.
+  EXPECT_EQ(out.substr(left + 8),
+            "\r\n \x1b[97;40m\u25A0 Vorlin v1.10 - Config\x1b[0m\r\n"
+            " \x1b[94;40m\u25A0 Configuration Saved\x1b[0m\r\n\r\n");
+  termios now{};
+  tcgetattr(slave_, &now);
+  EXPECT_TRUE(SameMode(now, original_));
+}
+
+}  // namespace
