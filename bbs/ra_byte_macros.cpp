@@ -1,6 +1,6 @@
-// The byte-statistics macros (kilobytes where the name says bytes), numbered
-// from 1 in the order of kByteStatMacroNames.
+// The byte-statistics macros (kilobytes where the name says bytes).
 #include "bbs/ra_unit.h"
+#include "kernel/macros.h"
 #include "kernel/session.h"
 
 namespace {
@@ -26,20 +26,25 @@ std::string RatioText(std::int32_t downloads, std::int32_t uploads) {
   return std::to_string(r / 10) + "." + std::to_string(tenth < 0 ? -tenth : tenth) + " : 1";
 }
 
-void ByteStatMacro(std::uint16_t index) {
-  CodeWorkArea& c = Session.Code;
-  switch (index) {
-    case 1: c.MacroValue = Word(F::ByteLimit); break;       // BYTESLIMIT
-    case 2: c.MacroValue = Word(F::DownloadLeft); break;    // BYTESLEFT
-    case 3: c.MacroValue = Long(F::TodayK); break;          // DAYBYTES
-    case 4: c.MacroValue = Long(F::Downloads); break;       // DLFILES
-    case 5: c.MacroValue = Long(F::DownloadsK); break;      // DLBYTES
-    case 6: c.MacroValue = Long(F::Uploads); break;         // ULFILES
-    case 7: c.MacroValue = Long(F::UploadsK); break;        // ULBYTES
-    case 8: c.MacroText = RatioText(Long(F::Downloads), Long(F::Uploads)); break;     // FILERATIO
-    case 9: c.MacroText = RatioText(Long(F::DownloadsK), Long(F::UploadsK)); break;   // BYTERATIO
-    case 10: c.MacroText = MaxRatioText(Word(F::MaxFileRatio)); break;                // MAXFILERATIO
-    case 11: c.MacroText = MaxRatioText(Word(F::MaxByteRatio)); break;                // MAXBYTERATIO
-    default: break;
-  }
-}
+namespace {
+
+void ByteLimit() { Session.Code.MacroValue = Word(F::ByteLimit); }
+void BytesLeft() { Session.Code.MacroValue = Word(F::DownloadLeft); }
+void BytesToday() { Session.Code.MacroValue = Long(F::TodayK); }
+void DownloadFiles() { Session.Code.MacroValue = Long(F::Downloads); }
+void DownloadBytes() { Session.Code.MacroValue = Long(F::DownloadsK); }
+void UploadFiles() { Session.Code.MacroValue = Long(F::Uploads); }
+void UploadBytes() { Session.Code.MacroValue = Long(F::UploadsK); }
+void FileRatio() { Session.Code.MacroText = RatioText(Long(F::Downloads), Long(F::Uploads)); }
+void ByteRatio() { Session.Code.MacroText = RatioText(Long(F::DownloadsK), Long(F::UploadsK)); }
+void MaxFileRatio() { Session.Code.MacroText = MaxRatioText(Word(F::MaxFileRatio)); }
+void MaxByteRatio() { Session.Code.MacroText = MaxRatioText(Word(F::MaxByteRatio)); }
+
+}  // namespace
+
+const MacroEntry kByteStatMacros[kByteStatMacroCount] = {
+    {"BYTESLIMIT", ByteLimit},     {"BYTESLEFT", BytesLeft},       {"DAYBYTES", BytesToday},
+    {"DLFILES", DownloadFiles},    {"DLBYTES", DownloadBytes},     {"ULFILES", UploadFiles},
+    {"ULBYTES", UploadBytes},      {"FILERATIO", FileRatio},       {"BYTERATIO", ByteRatio},
+    {"MAXFILERATIO", MaxFileRatio}, {"MAXBYTERATIO", MaxByteRatio},
+};

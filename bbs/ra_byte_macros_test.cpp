@@ -35,13 +35,13 @@ TEST(ByteStatMacroTest, EachMacroReadsItsField) {
   for (std::uint16_t i = 1; i <= 7; ++i) {
     Session.Code = CodeWorkArea{};
     Session.Code.MacroValue = kNoMacroValue;
-    ByteStatMacro(i);
+    kByteStatMacros[i - 1].routine();
     EXPECT_EQ(Session.Code.MacroValue, values[i - 1]) << i;
   }
   const char* texts[] = {"2.5 : 1", "4.0 : 1", "None", "4 : 1"};
   for (std::uint16_t i = 8; i <= 11; ++i) {
     Session.Code = CodeWorkArea{};
-    ByteStatMacro(i);
+    kByteStatMacros[i - 1].routine();
     EXPECT_EQ(Session.Code.MacroText.view(), texts[i - 8]) << i;
   }
 }
@@ -53,7 +53,7 @@ TEST(ByteStatMacroTest, RegisteredNamesExpand) {
   e.MaxFileRatio = 3;
   std::vector<std::uint8_t> img = EncodeExitInfo(e);
   std::copy(img.begin(), img.end(), ExitInfoImage.begin());
-  std::uint16_t id = RegisterMacros(1, ByteStatMacro, kByteStatMacroNames);
+  std::uint16_t id = RegisterMacroTable(kByteStatMacros);
   EXPECT_EQ(ExpandText("[@FILERATIO@] [@MAXFILERATIO@] [@DLFILES@]"), "[1.0 : 1] [3 : 1] [9]");
   UnregisterMacros(id);
 }

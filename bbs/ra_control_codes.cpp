@@ -191,7 +191,7 @@ RaCodeResult ResolveControlCode(std::string_view buffer) {
   return r;
 }
 
-void RaControlCode() {
+std::uint8_t RaControlCode() {
   const std::string buffer(Session.Code.CodeBuffer.view());
   const RaCodeResult r = ResolveControlCode(buffer);
   bool handled = true;
@@ -199,9 +199,8 @@ void RaControlCode() {
     case RaCodeAction::None: handled = false; break;
     case RaCodeAction::CutOff:
       // The output engine holds the code over when more text may follow.
-      Session.Code.MacroHandled = 0;
       Session.Code.PendingCode = 3;
-      return;
+      return 0;
     case RaCodeAction::Text:
       handled = !r.Text.empty();
       if (handled) WriteCallerText(r.Text);
@@ -225,7 +224,5 @@ void RaControlCode() {
       break;
     }
   }
-  // Output resets the code work area, so the answer is left in it last.
-  Session.Code.MacroHandled = handled ? 1 : 0;
-  if (handled) Session.Code.CodeBuffer.len = r.Length;
+  return handled ? r.Length : 0;
 }

@@ -143,11 +143,7 @@ TEST(ControlCodeTest, HookReportsThroughTheCodeWorkArea) {
     SCOPED_TRACE(testing::PrintToString(c.buffer));
     Session.Code = CodeWorkArea{};
     Session.Code.CodeBuffer = c.buffer;
-    RaControlCode();
-    EXPECT_EQ(Session.Code.MacroHandled, c.handled ? 1 : 0);
-    if (c.handled) {
-      EXPECT_EQ(Session.Code.CodeBuffer.size(), std::size_t(c.consumed));
-    }
+    EXPECT_EQ(RaControlCode(), c.handled ? c.consumed : 0);
   }
 }
 

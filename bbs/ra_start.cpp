@@ -79,7 +79,7 @@ bool RaStart() {
   Hooks.ControlCodeHook = RaControlCode;
 
   if (ByteStatMacroGroup != 0) UnregisterMacros(ByteStatMacroGroup);
-  ByteStatMacroGroup = RegisterMacros(1, ByteStatMacro, kByteStatMacroNames);
+  ByteStatMacroGroup = RegisterMacroTable(kByteStatMacros);
 
   // Registered after the kernel's exit work, so it runs before it.
   if (!ExitProcRegistered(RaExitHandler)) AddExitProc(RaExitHandler);

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "kernel/drop_file.h"
+#include "kernel/macros.h"
 
 inline constexpr std::size_t kConfigRaSize = 6331;
 inline constexpr std::size_t kExitInfoSize = 2363;
@@ -157,8 +158,9 @@ void PutImageString(std::uint8_t* image, std::size_t offset, std::size_t capacit
 
 // --- display codes and macros ---
 // ControlCodeHook: Session.Code.CodeBuffer holds the control byte (6 or 11) and
-// up to 78 following characters.
-void RaControlCode();
+// up to 78 following characters; answers the characters the code took, 0 when
+// it is not a display code (or gives no text).
+std::uint8_t RaControlCode();
 
 // What a display code stands for, worked out without output (the hook acts on it).
 // CutOff: the text ends before the code does (more text may complete it).
@@ -171,10 +173,10 @@ struct RaCodeResult {
 };
 RaCodeResult ResolveControlCode(std::string_view buffer);
 
-inline constexpr std::string_view kByteStatMacroNames =
-    "BYTESLIMIT,BYTESLEFT,DAYBYTES,DLFILES,DLBYTES,ULFILES,ULBYTES,FILERATIO,BYTERATIO,"
-    "MAXFILERATIO,MAXBYTERATIO";
+// BYTESLIMIT, BYTESLEFT, DAYBYTES, DLFILES, DLBYTES, ULFILES, ULBYTES,
+// FILERATIO, BYTERATIO, MAXFILERATIO, MAXBYTERATIO: registered for the whole run.
+inline constexpr std::size_t kByteStatMacroCount = 11;
+extern const MacroEntry kByteStatMacros[kByteStatMacroCount];
 extern std::uint16_t ByteStatMacroGroup;
-void ByteStatMacro(std::uint16_t index);
 // "2.5 : 1": downloads x 10 div uploads (10 when there are no uploads).
 std::string RatioText(std::int32_t downloads, std::int32_t uploads);

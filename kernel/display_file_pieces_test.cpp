@@ -18,17 +18,16 @@ using macro_test::Sent;
 
 // A stand-in for the BBS's display codes: Ctrl-F "N" shows a name; Ctrl-F
 // with nothing after it asks for the rest.
-void NameCodeHook() {
+std::uint8_t NameCodeHook() {
   CodeWorkArea& c = Session.Code;
   std::string b = c.CodeBuffer.str();
   if (b.size() < 2) {
     c.PendingCode = 3;
-    return;
+    return 0;
   }
-  if (b[1] != 'N') return;
+  if (b[1] != 'N') return 0;
   WritePlain("Name");
-  c.MacroHandled = 1;
-  c.CodeBuffer.len = 2;
+  return 2;
 }
 
 struct Outcome {

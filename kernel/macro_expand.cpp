@@ -2,10 +2,16 @@
 // macro removed, colour codes kept. Nothing in the text is executed.
 #include <string>
 
+#include "kernel/macro_format.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
 
 std::string ExpandText(std::string_view text) {
+  bool fromCaller = false;
+  return ExpandText(text, fromCaller);
+}
+
+std::string ExpandText(std::string_view text, bool& fromCaller) {
   const std::uint8_t colour = Session.CurrentColour;
   const std::uint8_t envMacros = Session.EnvMacros;
   // The work area is loaded for every code here; what a Write may have held
@@ -32,6 +38,7 @@ std::string ExpandText(std::string_view text) {
     if (consumed == 4 && kept.size() == 4 && kept[0] == '@' && kept[1] == 'X')
       Session.CurrentColour = ColourOfCode(kept);  // later fields restore this colour
     result += Session.Code.MacroText.view();
+    if (Session.Code.CallerValue) fromCaller = true;
   }
   result += rest;
 

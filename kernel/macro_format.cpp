@@ -59,32 +59,41 @@ void FormatMacroValue() {
     std::int32_t value = static_cast<std::int32_t>(bits);
     c.MacroText = c.Thousands ? IntToStrGrouped(value) : IntToStr(value);
   }
-  // Values are shown as callers' texts (WriteMacroValue), so they are
-  // measured the same way.
+  // A caller's value is measured as the caller-text writer shows it (only
+  // well-formed "@X" codes take no room), the sysop's own texts by the
+  // visible-length rule.
+  const bool caller = c.CallerValue != 0;
+  auto width = [caller](std::string_view t) { return caller ? CallerTextWidth(t) : VisibleLength(t); };
+  auto padLeft = [caller](std::string_view t, int w, char ch) {
+    return caller ? PadLeftCallerText(t, w, ch) : PadLeftVisible(t, w, ch);
+  };
+  auto padRight = [caller](std::string_view t, int w, char ch) {
+    return caller ? PadRightCallerText(t, w, ch) : PadRightVisible(t, w, ch);
+  };
   std::string text = c.MacroText.str();
   if (c.FieldWidth == 0) {
-    std::uint16_t visible = CallerTextWidth(text);
+    std::uint16_t visible = width(text);
     c.FieldWidth = static_cast<std::uint8_t>(visible > 255 ? 255 : visible);
   }
-  text = CopyCallerText(text, 1, c.FieldWidth);
+  text = caller ? CopyCallerText(text, 1, c.FieldWidth) : CopyVisible(text, 1, c.FieldWidth);
   text = ApplyCaseMode(text, c.CaseMode);
 
-  if (CallerTextWidth(text) < c.FieldWidth) {
+  if (width(text) < c.FieldWidth) {
     const std::string fill = ColourCode(c.FillColour);
     const std::string current = ColourCode(Session.CurrentColour);
     const char pad = static_cast<char>(c.PadChar);
     switch (c.Align) {
       case 1:  // right: the padding in the fill colour, the text in the current one
-        text = fill + PadLeftCallerText(current + text, c.FieldWidth, pad);
+        text = fill + padLeft(current + text, c.FieldWidth, pad);
         break;
       case 2: {  // centre, an odd pad to the right; what follows stays in the fill colour
-        const int left = (c.FieldWidth - CallerTextWidth(text)) / 2;
-        const std::string centred = PadLeftCallerText(current + text + fill, CallerTextWidth(text) + left, pad);
-        text = fill + PadRightCallerText(centred, c.FieldWidth, pad);
+        const int left = (c.FieldWidth - width(text)) / 2;
+        const std::string centred = padLeft(current + text + fill, width(text) + left, pad);
+        text = fill + padRight(centred, c.FieldWidth, pad);
         break;
       }
       default:  // left
-        text = PadRightCallerText(text + fill, c.FieldWidth, pad) + current;
+        text = padRight(text + fill, c.FieldWidth, pad) + current;
         break;
     }
   }
@@ -106,12 +115,26 @@ void WriteFormatted(const PositionRecord& record, std::string_view text) {
   c.Kilo = record.Format[7];
   c.MacroValue = kNoMacroValue;
   c.MacroText = text;
+  c.CallerValue = 1;
   FormatMacroValue();
-  WriteMacroValue(c.MacroText.str());
+  // Recorded fields are filled with what callers and other nodes wrote
+  // (names, activities, messages).
+  WriteMacroValue(c.MacroText.str(), true);
   Session.Code = saved;
 }
 
-// Values are written like callers' texts: their colour codes act (the
-// formatting's own fill and restore codes among them), while a control byte
-// in a name or an activity text is shown, not sent to act on a terminal.
-void WriteMacroValue(std::string_view text) { WriteCallerText(text, true); }
+// Both kinds keep their colour codes (the formatting's own fill and restore
+// codes among them); a control byte in a caller's name or activity text is
+// shown, not sent to act on a terminal.
+void WriteMacroValue(std::string_view text, bool fromCaller) {
+  if (fromCaller) {
+    WriteCallerText(text, true);
+  } else {
+    WriteColoured(text);
+  }
+}
+
+void SetCallerValue(std::string_view text) {
+  Session.Code.MacroText = text;
+  Session.Code.CallerValue = 1;
+}

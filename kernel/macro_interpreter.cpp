@@ -87,6 +87,7 @@ bool RunMacro(bool execute) {
   c.Align = c.CaseMode = c.Thousands = c.Kilo = 0;
   c.MacroValue = kNoMacroValue;
   c.MacroText.clear();
+  c.CallerValue = 0;
   c.MacroHandled = 0;
 
   // The separator is the ":" right after a double quote when there is such a
@@ -104,12 +105,17 @@ bool RunMacro(bool execute) {
     std::string_view inner = std::string_view(name).substr(1);
     if (!inner.empty() && inner.back() == '"') inner.remove_suffix(1);
     CodeWorkArea saved = Session.Code;
-    std::string text = ExpandText(inner);  // never executes: actions inside are dropped
+    bool fromCaller = false;
+    std::string text = ExpandText(inner, fromCaller);  // never executes: actions inside are dropped
     Session.Code = saved;
     Session.Code.MacroText = text;
+    // The sysop's text, unless a caller's value went into it.
+    Session.Code.CallerValue = fromCaller ? 1 : 0;
     Session.Code.MacroHandled = 0;
   } else if (!name.empty() && name[0] == '%') {
-    if (Session.EnvMacros) c.MacroText = GetEnv(std::string_view(name).substr(1));
+    // The environment comes from outside the door: the BBS may put a caller's
+    // data there.
+    if (Session.EnvMacros) SetCallerValue(GetEnv(std::string_view(name).substr(1)));
   } else {
     found = CallRegisteredMacro(name);
   }
@@ -118,7 +124,7 @@ bool RunMacro(bool execute) {
   // the handler's own answer.
   if (!Session.Code.MacroHandled && (found || Session.Code.FieldWidth > 0)) {
     FormatMacroValue();
-    if (execute) WriteMacroValue(Session.Code.MacroText.str());
+    if (execute) WriteMacroValue(Session.Code.MacroText.str(), Session.Code.CallerValue != 0);
     found = true;
   }
   Session.Code.MacroHandled = found ? 1 : 0;

@@ -16,7 +16,16 @@ std::uint16_t Used = 0;
 // lists of their own hundreds of times would then wrap to id 0 (which cannot be
 // removed) and reuse ids. A 16-bit counter matches the 16-bit id field.
 std::uint16_t ListCounter = 0;
-MacroHandler Handlers[kMacroHandlerSlots] = {};
+// What a list header refers to: a routine taking the name's index, or a
+// table of {name, routine} entries indexed by the name's place.
+struct ListHandler {
+  MacroHandler routine = nullptr;
+  const MacroEntry* entries = nullptr;
+  std::size_t count = 0;
+  bool Empty() const { return routine == nullptr && entries == nullptr; }
+  bool operator==(const ListHandler&) const = default;
+};
+ListHandler Handlers[kMacroHandlerSlots] = {};
 
 std::uint16_t ReadWord(std::uint16_t at) { return GetWord(Table + at); }
 
@@ -30,14 +39,24 @@ std::uint16_t EntrySize(std::uint16_t at) {
   return static_cast<std::uint16_t>(1 + Table[at] + 2);
 }
 
-// The slot of the handler routine, taking a free one for a new routine;
+// The slot of the handler, taking a free one for a new handler;
 // kMacroHandlerSlots when every slot is taken by others.
-std::uint16_t HandlerSlot(MacroHandler handler) {
+std::uint16_t HandlerSlot(const ListHandler& handler) {
   for (std::uint16_t i = 0; i < kMacroHandlerSlots; ++i)
     if (Handlers[i] == handler) return i;
   for (std::uint16_t i = 0; i < kMacroHandlerSlots; ++i)
-    if (Handlers[i] == nullptr) return i;
+    if (Handlers[i].Empty()) return i;
   return kMacroHandlerSlots;
+}
+
+void CallHandler(std::uint32_t slot, std::uint16_t index) {
+  if (slot >= kMacroHandlerSlots) return;
+  const ListHandler& h = Handlers[slot];
+  if (h.routine) {
+    h.routine(index);
+  } else if (h.entries && index < h.count && h.entries[index].routine) {
+    h.entries[index].routine();
+  }
 }
 
 // The next list id: counts up, never 0, never one still in the table.
@@ -51,7 +70,9 @@ std::uint16_t NextListId() {
 
 }  // namespace
 
-std::uint16_t RegisterMacros(std::uint16_t firstIndex, MacroHandler handler, std::string_view names) {
+namespace {
+
+std::uint16_t RegisterList(std::uint16_t firstIndex, const ListHandler& handler, std::string_view names) {
   std::string text = UpperCase(names);
 
   // Split at commas; an empty piece between two commas is a name, a final
@@ -68,7 +89,7 @@ std::uint16_t RegisterMacros(std::uint16_t firstIndex, MacroHandler handler, std
   if (Used + need > kMacroTableSize) return 0;
   // A list without a routine keeps the reference FFFFFFFFh: its names match but call nothing.
   std::uint32_t slot = 0xFFFFFFFFu;
-  if (handler) {
+  if (!handler.Empty()) {
     slot = HandlerSlot(handler);
     if (slot == kMacroHandlerSlots) return 0;
     Handlers[slot] = handler;
@@ -96,6 +117,24 @@ std::uint16_t RegisterMacros(std::uint16_t firstIndex, MacroHandler handler, std
   return id;
 }
 
+}  // namespace
+
+std::uint16_t RegisterMacros(std::uint16_t firstIndex, MacroHandler handler, std::string_view names) {
+  return RegisterList(firstIndex, ListHandler{handler, nullptr, 0}, names);
+}
+
+std::uint16_t RegisterMacroTable(std::span<const MacroEntry> entries) {
+  std::string names;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name.find(',') != std::string_view::npos) return 0;  // would split into two names
+    if (i > 0) names += ',';
+    names += entries[i].name;
+  }
+  // A table ending in an empty name: a final comma would add none.
+  if (!entries.empty() && entries.back().name.empty()) names += ',';
+  return RegisterList(0, ListHandler{nullptr, entries.data(), entries.size()}, names);
+}
+
 void UnregisterMacros(std::uint16_t id) {
   if (id == 0) return;
   std::uint16_t at = 0;
@@ -110,18 +149,17 @@ void UnregisterMacros(std::uint16_t id) {
 
 bool CallRegisteredMacro(std::string_view name) {
   if (name.empty()) return false;
-  MacroHandler handler = nullptr;
+  std::uint32_t slot = kMacroHandlerSlots;
   for (std::uint16_t at = 0; at < Used; at += EntrySize(at)) {
     if (Table[at] == kMacroListMarker) {
-      std::uint32_t slot = ReadLong(at + 3);
-      handler = slot < kMacroHandlerSlots ? Handlers[slot] : nullptr;
+      slot = ReadLong(at + 3);
       continue;
     }
     std::uint8_t length = Table[at];
     if (length != name.size() || length == 0) continue;
     std::string_view stored(reinterpret_cast<const char*>(Table + at + 1), length);
     if (!WildcardEqual(name, stored)) continue;
-    if (handler) handler(ReadWord(at + 1 + length));
+    CallHandler(slot, ReadWord(at + 1 + length));
     return true;
   }
   return false;
@@ -139,5 +177,5 @@ bool MacroListRegistered(std::uint16_t id) {
 void ClearMacroRegistry() {
   std::memset(Table, 0, sizeof Table);
   Used = 0;
-  for (auto& h : Handlers) h = nullptr;
+  for (auto& h : Handlers) h = ListHandler{};
 }

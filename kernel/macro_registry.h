@@ -7,8 +7,10 @@
 //
 // The handler reference keeps the four bytes of the DOS layout, but on a
 // 64-bit host a routine address does not fit: it holds the position of the
-// routine in a small table of handler routines (MacroHandlers below), which
-// collects each distinct routine once.
+// handler in a small table of handlers, which collects each distinct handler
+// once. A handler is a routine taking the name's index (RegisterMacros) or a
+// table of {name, routine} entries (RegisterMacroTable), whose names are
+// indexed from 0 in table order.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,46 @@ TEST_F(MacroRegistryTest, ARegistrationThatDoesNotFitIsRefusedWhole) {
   if (room >= 7 + 3 + 1) {
     EXPECT_NE(RegisterMacros(1, Record, std::string(room - 10, 'Z')), 0);
   }
+}
+
+std::vector<std::string> Answered;
+constexpr MacroEntry kTable[] = {
+    {"FIRST", [] { Answered.push_back("first"); }},
+    {"", [] { Answered.push_back("empty"); }},
+    {"LAST", [] { Answered.push_back("last"); }},
+};
+constexpr MacroEntry kInserted[] = {
+    {"NEW", [] { Answered.push_back("new"); }},
+    {"FIRST", [] { Answered.push_back("first"); }},
+    {"", [] { Answered.push_back("empty"); }},
+    {"MIDDLE", [] { Answered.push_back("middle"); }},
+    {"LAST", [] { Answered.push_back("last"); }},
+};
+constexpr MacroEntry kEndsEmpty[] = {{"ONE", nullptr}, {"", nullptr}};
+constexpr MacroEntry kComma[] = {{"A,B", nullptr}};
+
+// A table's names each call their own routine wherever a name is inserted;
+// its names are stored as a list text of the same names would store them.
+TEST_F(MacroRegistryTest, TablesKeepEachNameWithItsRoutine) {
+  for (std::span<const MacroEntry> table : {std::span<const MacroEntry>(kTable), std::span<const MacroEntry>(kInserted)}) {
+    ClearMacroRegistry();
+    Answered.clear();
+    ASSERT_NE(RegisterMacroTable(table), 0);
+    EXPECT_TRUE(CallRegisteredMacro("LAST"));
+    EXPECT_TRUE(CallRegisteredMacro("FIRST"));
+    EXPECT_FALSE(CallRegisteredMacro(""));  // the empty name never matches
+    EXPECT_EQ(Answered, (std::vector<std::string>{"last", "first"}));
+  }
+
+  ClearMacroRegistry();
+  RegisterMacroTable(kEndsEmpty);
+  const std::uint8_t names[] = {3, 'O', 'N', 'E', 0, 0, 0, 1, 0};  // "ONE" index 0, "" index 1
+  ASSERT_EQ(MacroTableUsed(), 7 + sizeof names);
+  EXPECT_EQ(std::memcmp(MacroTableBytes() + 7, names, sizeof names), 0);
+  EXPECT_TRUE(CallRegisteredMacro("ONE"));  // a name without a routine matches and calls nothing
+
+  EXPECT_EQ(RegisterMacroTable(kComma), 0);
+  EXPECT_EQ(MacroTableUsed(), 7 + sizeof names);
 }
 
 TEST_F(MacroRegistryTest, KernelListsTakeTheirPlaceOnceAndStay) {

@@ -303,6 +303,37 @@ TEST_F(MacroTest, CallerTextsInValuesDoNotAct) {
   EXPECT_EQ(Session.CursorY, 5);  // nothing cleared the screen or moved the cursor away
 }
 
+// The sysop's own texts (repeated characters, quoted texts) go out with the
+// characters they hold, glyphs below 32 among them; a caller's value, also
+// inside a quoted text, and the environment are shown, not obeyed.
+TEST_F(MacroTest, SysopTextsKeepTheirGlyphsCallerValuesDoNot) {
+  Session.UserName = "B\x10" "b";
+  setenv("VORLIN_MACRO_GLYPH", "e\x1bv", 1);
+  struct Case {
+    const char* text;
+    std::string shown;  // on the local screen and in what the caller receives
+  };
+  const Case cases[] = {
+      {"@REP:5\x10@", "\x10\x10\x10\x10\x10"},
+      {"@\"\x1e go\":4@", "\x1e go"},
+      {"@USER@", "B?b"},
+      {"@\"<@USER@>\":5@", "<B?b>"},
+      {"@%VORLIN_MACRO_GLYPH:3@", "e?v"},
+  };
+  std::uint8_t row = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    GotoXY(1, row);
+    Sent.clear();
+    Write(c.text);
+    EXPECT_EQ(ScreenText(1, row, static_cast<int>(c.shown.size())), c.shown);
+    EXPECT_NE(Sent.find(c.shown), std::string::npos);
+    EXPECT_EQ(Sent.find('\x1b'), std::string::npos);
+    ++row;
+  }
+  unsetenv("VORLIN_MACRO_GLYPH");
+}
+
 }  // namespace
 
 namespace {

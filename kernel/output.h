@@ -19,9 +19,9 @@
 // text is held over (Session.Code.PendingCode) and continued by the next Write.
 //
 // ControlCodeHook contract: CodeBuffer holds the control byte and what follows
-// it; a hook that deals with the code writes its replacement, then sets
-// MacroHandled and leaves in CodeBuffer's length the number of characters the
-// code took (set them after its own output: colour changes reset the area).
+// it; a hook that deals with the code writes its replacement and answers the
+// number of characters the code took; answering 0 leaves the code alone, and
+// the control byte is written as a character.
 void Write(std::string_view s);
 // Ends a code held over by the last Write when no more text will come (the
 // end of a display-file line): it acts on what it has, or is shown as
@@ -90,5 +90,5 @@ std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current);
 // Write writes the rest of it again through the interpreters.
 //
 // ControlCodeHook may ask for the rest of a code cut off by the end of the
-// text: it sets PendingCode to 3 and leaves MacroHandled clear.
+// text: it sets PendingCode to 3 and answers 0.
 extern std::uint8_t (*AtCodeInterpreter)();

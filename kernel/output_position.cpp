@@ -40,6 +40,7 @@ void ResetCodeArea() {
   c.Kilo = 0;
   c.MacroValue = 0;
   c.MacroText.len = 0;
+  c.CallerValue = 0;
 }
 
 void SendCursorMove(unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {

@@ -236,11 +236,10 @@ std::uint8_t InterpretAvatar() {
 std::uint8_t InterpretControl() {
   CodeWorkArea& c = Session.Code;
   char code = c.CodeBuffer.empty() ? char(ACK) : c.CodeBuffer[0];
-  std::size_t buffered = c.CodeBuffer.size();
+  const std::size_t buffered = c.CodeBuffer.size();
   c.PendingCode = kNone;
-  c.MacroHandled = 0;
-  Call(Hooks.ControlCodeHook);
-  if (c.MacroHandled) return std::uint8_t(c.CodeBuffer.size() ? c.CodeBuffer.size() : 1);
+  const std::size_t used = Hooks.ControlCodeHook ? Hooks.ControlCodeHook() : 0;
+  if (used > 0) return std::uint8_t(used < buffered ? used : (buffered ? buffered : 1));
   if (c.PendingCode == kControl && MayHoldOver(buffered)) return std::uint8_t(buffered);
   c.PendingCode = kNone;
   WritePlain(std::string_view(&code, 1));

@@ -261,14 +261,14 @@ TEST_F(OutputTest, ControlCodeHookHandledAndNot) {
   EXPECT_EQ(Sent(), "a\x06Zb");  // no hook: the code byte is written as it is
   static int calls = 0;
   calls = 0;
-  Hooks.ControlCodeHook = [] {
+  Hooks.ControlCodeHook = []() -> std::uint8_t {
     ++calls;
     // Takes the code and one character, shows a replacement.
     std::string_view code = Session.Code.CodeBuffer.view();
     bool known = code.size() >= 2 && code[1] == 'Z';
-    if (known) WritePlain("<z>");
-    Session.Code.CodeBuffer.len = 2;
-    Session.Code.MacroHandled = known;
+    if (!known) return 0;
+    WritePlain("<z>");
+    return 2;
   };
   ClearSent();
   Write("\x0bZ!\x0bQ");

@@ -34,6 +34,7 @@ struct CodeWorkArea {
   std::uint8_t Kilo = 0;
   std::int32_t MacroValue = 0;   // kNoMacroValue means "no number"
   PStr<255> MacroText;
+  std::uint8_t CallerValue = 0;  // MacroText came from a caller or a drop file (SetCallerValue)
 };
 inline constexpr std::int32_t kNoMacroValue = INT32_MIN;
 
@@ -136,6 +137,9 @@ struct DoorSession {
 };
 
 using HookProc = void (*)();
+// Answers how many characters of Session.Code.CodeBuffer (the control byte
+// and what follows it) the hook dealt with; 0 when it left the code alone.
+using ControlCodeProc = std::uint8_t (*)();
 using HookFunc = bool (*)();
 
 // Event hooks: each slot holds a routine or nothing (nullptr); calling an empty
@@ -153,7 +157,7 @@ struct EventHooks {
   HookProc ExitHook = nullptr;         // last step of the exit work
   HookProc IdleHook = nullptr;         // KeyPressed found no key
   HookProc WaitLoopHook = nullptr;     // each idle round of ReadKey
-  HookProc ControlCodeHook = nullptr;  // control code 6 or 11 in output text
+  ControlCodeProc ControlCodeHook = nullptr;  // control code 6 or 11 in output text
   HookProc ShellScreenHook = nullptr;  // before a shell, instead of clearing the screen
   HookFunc LocalKeyHook;               // a local key is waiting; true: the key is for the reader
   // Not a hook of the event table: the sysop console's set-up, run by OpenSession
