@@ -1,10 +1,12 @@
 // Plain text into the cursor model: pieces up to the right edge go straight
 // into the local cells and out to the caller in one send (packed for AVATAR
-// terminals); reaching column 80 wraps at once, as BBS terminals do.
+// terminals, as UTF-8 for a UTF-8 line); reaching column 80 wraps at once,
+// as BBS terminals do.
 #include <cstring>
 
 #include "kernel/output.h"
 #include "kernel/output_internal.h"
+#include "platform/console/cp437_utf8.h"
 #include "platform/console/local_screen.h"
 
 namespace {
@@ -19,7 +21,10 @@ static_assert(sizeof(kAsciiTable) == 129, "one entry for each code from 128 to 2
 void WritePiece(std::string_view piece) {
   if (LocalOutputOn()) LocalWriteAt(Session.CursorX, Session.CursorY, piece, Session.CurrentColour);
   if (RemoteOutputOn()) {
-    if (Session.AvatarMode) {
+    if (Session.Utf8Mode) {
+      char utf8[80 * kUtf8PerCp437];
+      SendRemoteString(std::string_view(utf8, Cp437ToUtf8(piece, utf8)));
+    } else if (Session.AvatarMode) {
       char packed[80];
       SendRemoteString(std::string_view(packed, AvatarPackInto(packed, piece)));
     } else {

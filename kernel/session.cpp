@@ -2,6 +2,7 @@
 // start-up, the session start with the sysop's terminal, and the exit work.
 #include "kernel/session.h"
 
+#include "kernel/caller_charset.h"
 #include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
@@ -124,6 +125,7 @@ void KernelInit() {
   Session.SnapshotDir = Session.HomeDir.view();
 
   ReadPortSetting();
+  ReadCharsetSetting();
   Session.MinutesLeft = 65535;
 
   std::int32_t node = StrToInt(GetEnv("TASK"));
@@ -151,6 +153,7 @@ bool OpenSession() {
     Session.CommError = 0;
   }
   if (Session.CommError != 0) return false;
+  StartCallerCharset();
 
   ResetInactivity();
   Session.LastTick = 0;

@@ -75,6 +75,7 @@ struct DoorSession {
   std::uint8_t InputSources = 3;   // bit 0 local keyboard, bit 1 remote
   std::uint8_t OutputTargets = 3;  // bit 0 local screen, bit 1 remote
   std::uint8_t AvatarMode = 0;
+  std::uint8_t Utf8Mode = 0;       // the caller's line speaks UTF-8 (kernel/caller_charset.h)
   // Directories are kept at full text length: host paths are often longer than
   // the 64 characters a DOS path had, and a cut path would name another place.
   PStr<255> HomeDir;              // the door's directory, with a trailing separator

@@ -1,6 +1,7 @@
 // Carrier supervision, remote characters, pauses and the modem: everything
 // the kernel sends or receives goes through the working comm table here.
 #include "kernel/session.h"
+#include "kernel/caller_charset.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/clock.h"
 #include "platform/files/process.h"
@@ -17,12 +18,12 @@ bool CheckCarrier() {
 }
 
 bool RemoteCharAvailable() {
-  if (!Comm.CharAvailable()) return false;
+  if (!CallerByteReady()) return false;
   Session.LastKeyRemote = 1;
   return true;
 }
 
-std::uint8_t ReadRemoteChar() { return CheckCarrier() ? Comm.ReceiveChar() : 0; }
+std::uint8_t ReadRemoteChar() { return CheckCarrier() ? TakeCallerByte() : 0; }
 
 void SendRemoteChar(std::uint8_t ch) {
   if (CheckCarrier()) Comm.SendChar(ch);

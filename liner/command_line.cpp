@@ -1,5 +1,6 @@
 #include "liner/command_line.h"
 
+#include "kernel/caller_charset.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
 #include "platform/files/process.h"
@@ -21,6 +22,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.NodeGiven = true;
         line.Node = static_cast<std::uint8_t>(StrToInt(value) & 0xFF);
         break;
+      case 'E':
+        line.CharsetGiven = true;
+        if (!ParseCharsetName(value, line.Charset)) line.ShowUsage = true;
+        break;
       default:  // "?", "H" and every other letter
         line.ShowUsage = true;
         break;
@@ -32,6 +37,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 void ApplyCommandLine(const CommandLine& line) {
   for (const auto& port : line.PortOptions) SetPortFromOption(port);
   if (line.NodeGiven) Session.NodeNumber = line.Node;
+  if (line.CharsetGiven) SetCharsetChoice(line.Charset);
 }
 
 void ShowUsage() {
@@ -41,6 +47,7 @@ void ShowUsage() {
   WriteLn(" Usage : vorlin.exe [options]\n");
   WriteLn(" [Options] are : -C<ComPort>      Set ComPort");
   WriteLn("                 -N<Node>         Set Node");
+  WriteLn("                 -E<Set>          CP437, UTF8 or AUTO");
   WriteLn("                 -? or -H         This HelpScreen");
   WriteLn(rule);
   WriteProgramConsole("\n");

@@ -1,5 +1,5 @@
-// The door's command line: "-C<ComPort>", "-N<Node>", "-?" or "-H" ("/" works
-// like "-"). Arguments are read in upper case, left to right; arguments that
+// The door's command line: "-C<ComPort>", "-N<Node>", "-E<Set>", "-?" or "-H"
+// ("/" works like "-"); a set "-E" does not name asks for the usage screen. Arguments are read in upper case, left to right; arguments that
 // do not begin with "-" or "/" are ignored, and any other option letter asks
 // for the usage screen like "-?".
 #pragma once
@@ -13,6 +13,8 @@ struct CommandLine {
   std::vector<std::string> PortOptions;  // the text after each "-C", in order
   bool NodeGiven = false;
   std::uint8_t Node = 0;                 // low 8 bits of the last "-N" number
+  bool CharsetGiven = false;
+  std::uint8_t Charset = 0;              // "-E<Set>": the caller's character set (kernel/caller_charset.h)
   bool ShowUsage = false;                // options after the first usage request are not read
 };
 

@@ -1,5 +1,7 @@
 #include "liner/command_line.h"
 
+#include "kernel/caller_charset.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,6 +42,23 @@ TEST(CommandLine, PortTextsInOrderInUpperCaseAndPlainArgumentsIgnored) {
   EXPECT_EQ(l.PortOptions, (std::vector<std::string>{"2", "0T"}));
   EXPECT_EQ(l.Node, 1);
   EXPECT_FALSE(Parse({"3"}).NodeGiven);
+}
+
+TEST(CommandLine, CharacterSets) {
+  struct Case {
+    const char* Arg;
+    std::uint8_t Charset;
+  };
+  const Case cases[] = {{"-ECP437", kCharsetCp437}, {"-e437", kCharsetCp437}, {"-Eutf8", kCharsetUtf8},
+                        {"/EUTF-8", kCharsetUtf8}, {"-Eauto", kCharsetAuto}};
+  for (const auto& c : cases) {
+    CommandLine l = Parse({c.Arg});
+    EXPECT_FALSE(l.ShowUsage) << c.Arg;
+    EXPECT_TRUE(l.CharsetGiven);
+    EXPECT_EQ(l.Charset, c.Charset) << c.Arg;
+  }
+  EXPECT_FALSE(Parse({"-N1"}).CharsetGiven);
+  for (const char* arg : {"-E", "-ELATIN1", "-EUTF"}) EXPECT_TRUE(Parse({arg}).ShowUsage) << arg;
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The caller's character set: the choice, the terminal probe for AUTO, and
+// the reading of a UTF-8 caller's keys into code page 437.
+#include "kernel/caller_charset.h"
+
+#include <string>
+
+#include "kernel/input.h"
+#include "kernel/session.h"
+#include "platform/console/cp437_glyphs.h"
+#include "platform/console/cp437_utf8.h"
+#include "platform/files/clock.h"
+#include "platform/files/env.h"
+#include "platform/text/strings.h"
+
+namespace {
+
+std::uint8_t gChoice = kCharsetCp437;
+
+// Input: the UTF-8 reader and the one byte decoded and not yet taken.
+Utf8Reader gReader;
+bool gReady = false;
+std::uint8_t gByte = 0;
+
+// One byte from the line through the UTF-8 reader. A character with no code
+// page 437 form is dropped, and so is one whose form is a control byte (the
+// arrows and symbols 01h-1Fh, the house 7Fh): typed as text, they must not
+// act as Ctrl keys.
+void Decode(std::uint8_t b) {
+  std::uint32_t cp = 0;
+  if (!Utf8Take(gReader, b, cp)) return;
+  if (cp < 0x80) {
+    gByte = std::uint8_t(cp);
+    gReady = true;
+    return;
+  }
+  std::uint8_t c = 0;
+  if (UnicodeToCp437(cp, c) && c >= 0x20 && c != 0x7F) {
+    gByte = c;
+    gReady = true;
+  }
+}
+
+// --- AUTO ----------------------------------------------------------------------
+
+// Reads the terminal's cursor report (ESC [ row ; column R) for at most
+// kCharsetProbeTicks; answers its column, or 0 without one. Bytes that are
+// not part of the report were typed by the caller and are kept as keys.
+unsigned ReadCursorColumn() {
+  std::string got;
+  std::uint32_t start = Ticks();
+  for (;;) {
+    while (Comm.CharAvailable()) {
+      std::uint8_t b = Comm.ReceiveChar();
+      if (b == 27 || !got.empty()) got.push_back(char(b));
+      else PushBackKey(b);
+      if (got.empty()) continue;
+      // ESC [ digits ; digits R, or something else that began with ESC.
+      std::size_t semi = got.find(';');
+      bool shapeOk = got.size() <= 16 && (got.size() < 2 || got[1] == '[');
+      for (std::size_t i = 2; shapeOk && i < got.size(); ++i) {
+        char c = got[i];
+        bool last = i + 1 == got.size();
+        shapeOk = (c >= '0' && c <= '9') || (c == ';' && i == semi) || (last && c == 'R' && semi != std::string::npos);
+      }
+      if (!shapeOk) {
+        for (char c : got) PushBackKey(std::uint8_t(c));
+        got.clear();
+      } else if (got.back() == 'R') {
+        std::string column = got.substr(semi + 1, got.size() - semi - 2);
+        return unsigned(StrToInt(column));
+      }
+    }
+    if (TicksSince(start) >= kCharsetProbeTicks || !Comm.CarrierDetect()) break;
+    ReleaseTimeSlice();
+  }
+  for (char c : got) PushBackKey(std::uint8_t(c));
+  return 0;
+}
+
+// From column 1, "é" in UTF-8 is one character on a UTF-8 terminal and two on
+// any other. It is drawn black on black and wiped before the screen is drawn.
+bool TerminalSpeaksUtf8() {
+  Comm.SendString("\r\x1b[0;30;40m\xc3\xa9\x1b[6n");
+  Comm.FlushOutput();
+  unsigned column = ReadCursorColumn();
+  Comm.SendString("\r\x1b[K\x1b[m");
+  return column == 2;
+}
+
+}  // namespace
+
+bool ParseCharsetName(std::string_view text, std::uint8_t& choice) {
+  std::string name = UpperCase(text);
+  if (name == "CP437" || name == "437") choice = kCharsetCp437;
+  else if (name == "UTF8" || name == "UTF-8") choice = kCharsetUtf8;
+  else if (name == "AUTO") choice = kCharsetAuto;
+  else return false;
+  return true;
+}
+
+void SetCharsetChoice(std::uint8_t choice) { gChoice = choice; }
+
+void ReadCharsetSetting() {
+  std::uint8_t choice = 0;
+  if (ParseCharsetName(GetEnv("VORLIN_CHARSET"), choice)) gChoice = choice;
+}
+
+void StartCallerCharset() {
+  gReader = Utf8Reader{};
+  gReady = false;
+  Session.Utf8Mode = 0;
+  if (Session.LocalMode) return;
+  if (gChoice == kCharsetUtf8) Session.Utf8Mode = 1;
+  // An AVATAR terminal is a BBS terminal: it is not asked in ANSI.
+  if (gChoice == kCharsetAuto && !Session.AvatarMode && Comm.CarrierDetect())
+    Session.Utf8Mode = TerminalSpeaksUtf8() ? 1 : 0;
+  if (Session.Utf8Mode) Session.AvatarMode = 0;
+}
+
+bool CallerByteReady() {
+  if (!Session.Utf8Mode) return Comm.CharAvailable();
+  while (!gReady && Comm.CharAvailable()) Decode(Comm.ReceiveChar());
+  return gReady;
+}
+
+std::uint8_t TakeCallerByte() {
+  if (!Session.Utf8Mode) return Comm.ReceiveChar();
+  while (!gReady) {
+    std::uint8_t b = Comm.ReceiveChar();
+    if (!Comm.CarrierDetect()) return 0;
+    Decode(b);
+  }
+  gReady = false;
+  return gByte;
+}
