@@ -2,7 +2,10 @@
 // interprets "@" codes, ANSI and AVATAR codes and control characters, keeps a
 // model of the caller's cursor and colour, writes the local screen cells
 // directly and sends the caller an equivalent stream re-encoded for the
-// caller's terminal (ANSI, or AVATAR in AvatarMode).
+// caller's terminal (ANSI, or AVATAR in AvatarMode; text as UTF-8 in
+// Utf8Mode, kernel/caller_charset.h). After a character in column 80 the next
+// code is sent in a form that terminals which wrap at once and those which
+// wrap late read alike (kernel/output_wrap.cpp).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +16,9 @@
 #include "kernel/session.h"
 
 // Codes Write acts on: "@" codes (AtCodeInterpreter), ESC "[" sequences
-// (ESC followed by anything else: the ESC alone is dropped and what follows
-// is ordinary text), the AVATAR codes FF, SYN and EM, ACK and VT (through
+// (those it does not re-encode go to the caller unchanged and never onto the
+// local screen, kernel/output_sequences.cpp; ESC followed by anything else:
+// the ESC alone is dropped and what follows is ordinary text), the AVATAR codes FF, SYN and EM, ACK and VT (through
 // ControlCodeHook), CR, LF, BS and TAB. A code cut off by the end of the
 // text is held over (Session.Code.PendingCode) and continued by the next Write.
 //

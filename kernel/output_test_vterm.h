@@ -39,6 +39,9 @@ class VTermJudge {
     vterm_input_write(vt_, utf8.data(), utf8.size());
   }
 
+  // What a UTF-8 caller receives, as it is.
+  void FeedUtf8(std::string_view utf8) { vterm_input_write(vt_, utf8.data(), utf8.size()); }
+
   // Every cell of rows 1-24: the character, and its colours (only the
   // background for a blank, whose foreground nobody sees).
   ::testing::AssertionResult MatchesLocalScreen() const {
