@@ -26,8 +26,32 @@ void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t new
 // answers the packed length (never longer than s).
 std::size_t AvatarPackInto(char* out, std::string_view s);
 
-// Sends the movement from the old to the new position in the caller's terminal form.
+// Sends the movement from the old to the new position in the caller's terminal
+// form (a settling move while a wrap at column 80 is pending).
 void SendCursorMove(unsigned oldX, unsigned oldY, unsigned newX, unsigned newY);
+
+// The caller's cursor after a character in column 80 (kernel/output_wrap.cpp):
+// Session.WrapPending says where it may stand.
+enum WrapState : std::uint8_t {
+  kWrapNone = 0,
+  kWrapRow = 1,        // model at (1, y): the terminal there or at (80, y - 1)
+  kWrapBottom = 2,     // bottom row, scrolled locally: the terminal scrolled at (1, y) or waiting at (80, y)
+  kWrapScrolling = 3,  // set by plain text just before the local scroll of the bottom row
+};
+// Sends what puts the caller's cursor at (x, y) whatever kind of terminal it
+// is, and ends the pending state.
+void SendSettlingMove(unsigned x, unsigned y);
+// Before a code that acts at the cursor (erase, save, codes passed through):
+// the caller's cursor is put where the model says when a wrap is pending.
+void SettleWrap();
+// After plain text went to the caller: whether its last character landed in
+// column 80, and whether the local screen now scrolls for it at the bottom row.
+void NoteTextSent(bool reachedEdge, bool bottomScrolls);
+
+// An ANSI sequence (ESC "[" params intermediates command) that the engine
+// does not re-encode itself (kernel/output_sequences.cpp).
+void OtherSequence(char command, std::string_view params, std::string_view intermediates,
+                   std::string_view sequence);
 
 // Adds to the page line counter without running over.
 inline void AddPageLines(unsigned n) {

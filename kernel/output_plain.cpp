@@ -53,13 +53,14 @@ void WritePlain(std::string_view s) {
     WritePiece(piece);
     std::size_t newColumn = d.CursorX + s.size();
     s.remove_prefix(len);
+    bool bottomScrolls = d.CursorY >= d.ScreenRows && LocalOutputOn() && d.ScrollLocalAtBottom;
+    if (RemoteOutputOn()) NoteTextSent(newColumn > 80, bottomScrolls);
     if (newColumn > 80) {
       if (d.CursorY < d.ScreenRows) {
-        ++d.CursorY;  // the terminal has wrapped by itself
-      } else if (LocalOutputOn() && d.ScrollLocalAtBottom) {
-        // The terminal's cursor is at the right edge (or already wrapped):
-        // CR LF from column 80 brings both to the start of a new bottom line.
-        d.CursorX = 80;
+        ++d.CursorY;  // the terminal has wrapped by itself (or will with the next character)
+      } else if (bottomScrolls) {
+        // The caller's terminal scrolls through its own wrap; GotoXY
+        // scrolls the local screen and sends nothing for it.
         d.ScrollCount = 0;
         GotoXY(1, std::uint8_t(d.ScreenRows + 1));
       }
@@ -94,7 +95,10 @@ void WriteRaw(std::string_view s) {
   if (LocalOutputOn()) {
     for (char c : s) LocalConsoleChar(std::uint8_t(c));
   }
-  if (RemoteOutputOn()) SendRemoteString(s);
+  if (RemoteOutputOn()) {
+    SettleWrap();
+    SendRemoteString(s);
+  }
   if (LocalOutputOn()) LocalWhereXY(Session.CursorX, Session.CursorY);
   GotoXY(0, 0);
 }

@@ -44,6 +44,11 @@ void ResetCodeArea() {
 }
 
 void SendCursorMove(unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {
+  if (oldX == newX && oldY == newY) return;
+  if (Session.WrapPending != kWrapNone) {
+    SendSettlingMove(newX, newY);
+    return;
+  }
   SeqBuffer b;
   if (Session.AvatarMode) AvatarCursorMoveInto(b, oldX, oldY, newX, newY);
   else AnsiCursorMoveInto(b, oldX, oldY, newX, newY);
@@ -68,7 +73,12 @@ void GotoXY(std::uint8_t x, std::uint8_t y) {
         LocalWriteAt(1, std::uint8_t(rows), kBlankRow, 7);
         if (Session.SavedY > 0) --Session.SavedY;
       }
-      if (RemoteOutputOn()) {
+      if (Session.WrapPending == kWrapScrolling) {
+        // Plain text filled the bottom row: the caller's terminal scrolls
+        // through its own wrap.
+        Session.WrapPending = kWrapBottom;
+      } else if (RemoteOutputOn()) {
+        if (Session.WrapPending != kWrapNone) SendSettlingMove(oldX, oldY);
         SendCursorMove(oldX, oldY, Session.CursorX, rows);
         SendRemoteChar('\n');
       }
@@ -117,6 +127,7 @@ void SavePosition() {
   Session.Code.PendingCode = 0;
   Session.SavedX = Session.CursorX;
   Session.SavedY = Session.CursorY;
+  SettleWrap();
   if (RemoteOutputOn()) SendRemoteString("\x1b[s");
 }
 
@@ -127,6 +138,8 @@ void RestorePosition() {
     Session.CursorY = Session.SavedY;
     Session.SavedX = 0;
     Session.SavedY = 0;
+    // The position was saved with the cursor settled.
+    if (RemoteOutputOn()) Session.WrapPending = kWrapNone;
   }
   if (RemoteOutputOn()) SendRemoteString("\x1b[u");
 }
@@ -171,6 +184,7 @@ void ResetOutput() {
   Session.CursorX = x;
   Session.CursorY = y > Session.ScreenRows ? std::uint8_t(Session.ScreenRows) : y;
   Session.ScrollCount = 0;
+  Session.WrapPending = kWrapNone;
   GotoXY(0, 0);
   ResetCodeArea();
 }

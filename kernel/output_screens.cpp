@@ -24,6 +24,7 @@ void ClearScreenKeepColour() {
     LocalGotoXY(1, 1);
   }
   if (RemoteOutputOn()) {
+    Session.WrapPending = kWrapNone;  // both forms put the cursor home
     if (Session.AvatarMode) {
       SendRemoteChar(12);
       Session.CurrentColour = 3;  // an AVATAR terminal goes back to colour 3 on FF
@@ -40,6 +41,7 @@ void ClearToEol() {
     LocalWriteAt(Session.CursorX, Session.CursorY, std::string_view(kBlanks).substr(0, 81 - Session.CursorX),
                  Session.CurrentColour);
   }
+  SettleWrap();
   if (RemoteOutputOn()) SendRemoteString(Session.AvatarMode ? std::string_view("\x16\x07", 2) : "\x1b[K");
 }
 

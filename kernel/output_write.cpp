@@ -87,7 +87,14 @@ struct NumberReader {
   }
 };
 
-void AnsiCommand(char command, std::string_view params, std::string_view sequence) {
+void AnsiCommand(char command, std::string_view params, std::string_view intermediates,
+                 std::string_view sequence) {
+  // Parameters beyond digits, ";" and "?", or intermediate bytes: none of the
+  // commands below.
+  if (!intermediates.empty() || params.find_first_not_of("0123456789;?") != std::string_view::npos) {
+    OtherSequence(command, params, intermediates, sequence);
+    return;
+  }
   NumberReader num{params};
   DoorSession& s = Session;
   switch (command) {
@@ -136,10 +143,8 @@ void AnsiCommand(char command, std::string_view params, std::string_view sequenc
     case 'u':  // restore cursor
       RestorePosition();
       break;
-    case 'h':  // set mode: nothing to do
-      break;
-    default:  // not understood here: passed on unchanged
-      WriteRaw(sequence);
+    default:  // set mode ("h") and everything not understood here
+      OtherSequence(command, params, intermediates, sequence);
       break;
   }
 }
@@ -155,17 +160,25 @@ std::uint8_t InterpretEscape() {
     return std::uint8_t(b.size());
   }
   if (b[1] != '[') return 1;
+  // ESC [, parameter bytes (30h-3Fh), intermediate bytes (20h-2Fh), and the
+  // command (40h-7Eh).
   std::size_t j = 2;
-  while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?')) ++j;
+  while (j < b.size() && b[j] >= 0x30 && b[j] <= 0x3F) ++j;
+  std::size_t paramsEnd = j;
+  while (j < b.size() && b[j] >= 0x20 && b[j] <= 0x2F) ++j;
   if (j == b.size()) {
     c.PendingCode = kEscape;
     return std::uint8_t(b.size());
   }
+  // Any other byte breaks the sequence off: what came before it is dropped,
+  // and the byte is read again as what it is.
+  if (b[j] < 0x40 || b[j] > 0x7E) return std::uint8_t(j);
   // The actions reset the code area: work on a copy.
   char seq[kCodeMax];
   std::size_t len = j + 1;
   std::memcpy(seq, b.data(), len);
-  AnsiCommand(seq[j], std::string_view(seq + 2, j - 2), std::string_view(seq, len));
+  AnsiCommand(seq[j], std::string_view(seq + 2, paramsEnd - 2), std::string_view(seq + paramsEnd, j - paramsEnd),
+              std::string_view(seq, len));
   return std::uint8_t(len);
 }
 

@@ -64,8 +64,20 @@ TEST_F(WriteBytesTest, TableOfTextsInBothTerminals) {
       {"erase line", 10, 4, 7, "\x1b[K", "\x1b[K", "\x16\x07", 10, 4},
       {"erase display 2", 10, 4, 7, "\x1b[2J", "\x1b[H\x1b[2J", "\x0c", 1, 1},
       {"erase display other", 10, 4, 7, "\x1b[J\x1b[0J", "", "", 10, 4},
-      // The local console shows the four bytes, and the model takes its cursor.
-      {"unknown command passed on raw", 10, 4, 7, "\x1b[6n", "\x1b[6n", "\x1b[6n", 14, 4},
+      // Passed on unchanged; the local screen and the model stay.
+      {"unknown command passed on", 10, 4, 7, "\x1b[?25lx", "\x1b[?25lx", "\x1b[?25lx", 11, 4},
+      {"hidden cursor shown again", 10, 4, 7, "\x1b[?25h", "\x1b[?25h", "\x1b[?25h", 10, 4},
+      {"intermediate byte", 10, 4, 7, "\x1b[2 qx", "\x1b[2 qx", "\x1b[2 qx", 11, 4},
+      {"private parameters", 10, 4, 7, "\x1b[=7hx", "x", "x", 11, 4},
+      {"report requests are not passed", 10, 4, 7, "\x1b[6n\x1b[c\x1b[>0c", "", "", 10, 4},
+      {"wrap stays on", 10, 4, 7, "\x1b[?7l", "", "", 10, 4},
+      {"broken off sequence is dropped", 10, 4, 7, "\x1b[12\rx", "\rx", "\rx", 2, 4},
+      {"column", 10, 4, 7, "\x1b[30G", "\x1b[20C", "\x16\x08\x04\x1e", 30, 4},
+      {"column clamped", 10, 4, 7, "\x1b[200`", "\x1b[70C", "\x16\x08\x04\x50", 80, 4},
+      {"row", 10, 4, 7, "\x1b[9d", "\x1b[5B", "\x16\x08\x09\x0a", 10, 9},
+      {"lines down to column 1", 10, 4, 7, "\x1b[E", "\r\n", "\r\n", 1, 5},
+      {"lines up to column 1", 10, 4, 7, "\x1b[9F", "\x1b[1;1H", "\x16\x08\x01\x01", 1, 1},
+      {"erase characters", 10, 4, 7, "\x1b[3X", "\x1b[3X", "\x1b[3X", 10, 4},
       {"esc without bracket is dropped", 1, 1, 7, "a\x1b" "cb", "acb", "acb", 4, 1},
       {"avatar colour", 1, 1, 7, "\x16\x01\x8e" "x", "\x1b[1;33mx", "\x16\x01\x0ex", 2, 1},
       {"avatar blink toggle", 1, 1, 7, "\x16\x02" "x", "\x1b[5mx", "\x16\x01\x87x", 2, 1},
@@ -138,7 +150,8 @@ TEST_F(OutputTest, EightyCharactersOnTheLastRowScrollOnce) {
   GotoXY(1, 24);
   ClearSent();
   Write(std::string(80, 'b'));
-  EXPECT_EQ(Sent(), std::string(80, 'b') + "\r\n");
+  // The caller's terminal scrolls through its own wrap: nothing more is sent.
+  EXPECT_EQ(Sent(), std::string(80, 'b'));
   EXPECT_EQ(RowText(22, 1, 3), "top");
   EXPECT_EQ(RowText(23), std::string(80, 'b'));
   EXPECT_EQ(RowText(24), std::string(80, ' '));
@@ -147,6 +160,7 @@ TEST_F(OutputTest, EightyCharactersOnTheLastRowScrollOnce) {
   // The CR LF a text file has after such a line does not scroll again.
   ClearSent();
   Write("\r\nnext");
+  EXPECT_EQ(Sent(), "next");
   EXPECT_EQ(RowText(24, 1, 4), "next");
   EXPECT_EQ(RowText(23), std::string(80, 'b'));
 }

@@ -95,6 +95,7 @@ struct DoorSession {
   std::uint8_t ScrollLocalAtBottom = 1;
   std::uint8_t AsciiOnly = 0;
   std::uint8_t InDisplayFile = 0;
+  std::uint8_t WrapPending = 0;    // after column 80: where the caller's cursor may stand (output_internal.h)
   CodeWorkArea Code;               // holds CodeBuffer and PendingCode
 
   // --- macro language and display files ---

@@ -1,6 +1,7 @@
 // The door program vorlin: the units start in their order, then the liner runs.
 #include "bbs/marauder.h"
 #include "bbs/ra_unit.h"
+#include "console/sysop_console.h"
 #include "kernel/session.h"
 #include "kernel/sort.h"
 #include "liner/startup.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   PlatformInit();
+  InstallSysopConsole();
   KernelInit();
   SetSortCompare(StringGreater);
   RaInit();
