@@ -52,13 +52,6 @@ std::uint16_t DownloadAllowance(const LimitsRecord& limits) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, 65535));
 }
 
-std::string StatusLine(std::uint16_t level) {
-  std::string s = " Group: " + PadRightBlanks(Field(F::Location, 25), 38) + "Sec:" +
-                  PadLeftBlanks(IntToStr(level), 6) + "   Birth: " + Field(F::BirthDate, 8);
-  if (s.size() > 80) s.resize(80);
-  return s;
-}
-
 // Overwrites the file in place when it is there with the record's size (one
 // write at offset 0, so the file is never short); creates it otherwise.
 bool WriteImage(const std::string& path) {
@@ -74,6 +67,13 @@ bool WriteImage(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CallerStatusLine(std::string_view location, std::uint16_t level, std::string_view birth) {
+  std::string s = " Group: " + PadRightBlanks(location, 38) + "Sec:" + PadLeftBlanks(IntToStr(level), 6) +
+                  "   Birth: " + std::string(birth);
+  if (s.size() > 80) s.resize(80);
+  return s;
+}
 
 bool LoadExitInfo() {
   std::string path = FindExitInfo();
@@ -105,7 +105,7 @@ bool LoadExitInfo() {
 
   caller.Avatar = Image()[F::Avatar] != 0;
   PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
-  caller.StatusInfoLine = StatusLine(caller.SecurityLevel);
+  caller.StatusInfoLine = CallerStatusLine(Field(F::Location, 25), caller.SecurityLevel, Field(F::BirthDate, 8));
 
   bool foreignWrite = !LoadedBefore || Field(F::WriteTime, 5) != LastWriteTime;
   LoadedBefore = true;

@@ -117,6 +117,9 @@ std::string RaStartError();
 // The drop-file routines of a RemoteAccess BBS (kernel/drop_file.h): RaStart,
 // RaStartError, SaveExitInfo, SetActivity, ActivityPrefix and CONFIG.RA's text.
 extern const DropFileRoutines RaDropFileRoutines;
+// The information line about the caller that the status bar shows: " Group: "
+// and the location, the security level and the birth date, at most 80.
+std::string CallerStatusLine(std::string_view location, std::uint16_t level, std::string_view birth);
 // The exit work RaStart chains in front of the kernel's: restores the start-up
 // activity and writes EXITINFO.BBS back. Runs once; unlinks itself.
 void RaExitHandler();

@@ -3,21 +3,22 @@
 #include "kernel/session.h"
 #include "kernel/timers.h"
 
+void DropFileSaveNothing() {}
+void DropFilePublishNothing(std::string_view) {}
+std::string DropFileReturnToBbs() { return "the BBS"; }
+
 namespace {
 
 bool StartNothing() { return false; }
 std::string NoStartError() { return "No drop file"; }
-void SaveNothing() {}
-void PublishNothing(std::string_view) {}
-std::string TheBbs() { return "the BBS"; }
 
 constexpr DropFileRoutines kNoDropFile = {
     .Start = StartNothing,
     .StartError = NoStartError,
-    .Save = SaveNothing,
-    .SetActivity = PublishNothing,
-    .SetActivityPrefix = PublishNothing,
-    .ReturnToText = TheBbs,
+    .Save = DropFileSaveNothing,
+    .SetActivity = DropFilePublishNothing,
+    .SetActivityPrefix = DropFilePublishNothing,
+    .ReturnToText = DropFileReturnToBbs,
 };
 
 }  // namespace

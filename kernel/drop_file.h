@@ -24,6 +24,11 @@ struct DropFileRoutines {
 extern DropFileRoutines DropFile;
 extern const DropFileRoutines NoDropFileRoutines;
 void InstallDropFileRoutines(const DropFileRoutines& table);
+// Entries for a BBS that keeps nothing of the door's: no write-back, no
+// activity, "the BBS" as the place to return to.
+void DropFileSaveNothing();
+void DropFilePublishNothing(std::string_view text);
+std::string DropFileReturnToBbs();
 
 // The caller as one drop file read describes them.
 struct DropFileCaller {

@@ -26,6 +26,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.CharsetGiven = true;
         if (!ParseCharsetName(value, line.Charset)) line.ShowUsage = true;
         break;
+      case 'D':
+        line.DropFile = std::string(raw.substr(2));
+        break;
       default:  // "?", "H" and every other letter
         line.ShowUsage = true;
         break;
@@ -36,7 +39,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 void ApplyCommandLine(const CommandLine& line) {
   for (const auto& port : line.PortOptions) SetPortFromOption(port);
-  if (line.NodeGiven) Session.NodeNumber = line.Node;
+  if (line.NodeGiven) {
+    Session.NodeNumber = line.Node;
+    Session.NodeLock = 1;
+  }
   if (line.CharsetGiven) SetCharsetChoice(line.Charset);
 }
 
@@ -48,6 +54,7 @@ void ShowUsage() {
   WriteLn(" [Options] are : -C<ComPort>      Set ComPort");
   WriteLn("                 -N<Node>         Set Node");
   WriteLn("                 -E<Set>          CP437, UTF8 or AUTO");
+  WriteLn("                 -D<Path>         Set DropFile (without RA)");
   WriteLn("                 -? or -H         This HelpScreen");
   WriteLn(rule);
   WriteProgramConsole("\n");

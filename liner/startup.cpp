@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "bbs/ra_unit.h"
 #include "config/config_file.h"
 #include "kernel/drop_file.h"
 #include "kernel/input.h"
@@ -12,6 +11,7 @@
 #include "liner/artwork.h"
 #include "liner/command_line.h"
 #include "liner/door_link.h"
+#include "liner/drop_file_choice.h"
 #include "liner/info_screens.h"
 #include "liner/liner_state.h"
 #include "liner/stats.h"
@@ -53,15 +53,13 @@ void OpenDataFiles() {
                   kTallyFileSize);
 }
 
-void ReadRaSetting() {
+bool ReadRaSetting() {
   std::string ra = GetEnv("RA");
-  if (ra.empty()) {
-    WriteProgramConsole("Cannot find the RA environment setting!\n");
-    Halt(10);
-  }
+  if (ra.empty()) return false;
   RaDirectory = ra.substr(0, 64);
   if (RaDirectory.back() != '/' && RaDirectory.back() != '\\') RaDirectory += '/';
   if (RaDirectory.size() > 64) RaDirectory.resize(64);
+  return true;
 }
 
 }  // namespace
@@ -89,11 +87,10 @@ void QuitVorlin() {
 }
 
 void RunVorlin(int argc, const char* const* argv) {
-  ReadRaSetting();
   CommandLine line = ParseCommandLine(argc, argv);
+  ChooseDropFile(line, ReadRaSetting());
   if (line.ShowUsage) ShowUsage();
   ApplyCommandLine(line);
-  InstallDropFileRoutines(RaDropFileRoutines);
   if (!DropFile.Start()) FatalError(DropFile.StartError());
   DropFile.SetActivityPrefix(TitleText().substr(0, 20));
   if (!OpenSession()) FatalError(CommErrorText());

@@ -10,7 +10,9 @@ namespace {
 TEST_F(DoorE2ETest, WithoutTheRaSettingTheDoorEndsWithTen) {
   Start({"-N1"}, false);
   EXPECT_EQ(door->WaitExit(), 10);
-  EXPECT_EQ(Stderr(), "Cannot find the RA environment setting!\n");
+  EXPECT_EQ(Stderr(), "Cannot find the RA environment setting!\n"
+                      "No drop file found either: looked for DOOR32.SYS, DOOR.SYS, DORINFO1.DEF in " +
+                          node_ + "/\n");
   EXPECT_FALSE(std::filesystem::exists(Door("VORLIN.DAT")));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -26,6 +27,13 @@ class DoorPty {
     std::vector<std::string> Env;       // the whole environment, "NAME=value"
     std::string WorkDir;                // working directory of the program
     std::string StderrFile;             // standard error goes here (empty: /dev/null)
+    // Descriptors the program inherits: {ours, the number it gets}. All
+    // others above 2 are closed in the program.
+    std::vector<std::pair<int, int>> PassFds;
+    // The caller's end of a connection the program was handed (a TCP socket
+    // speaking telnet): the screen is then what arrives there, keys go there,
+    // and the pseudo-terminal is the sysop's (its output kept apart).
+    int CallerFd = -1;
   };
 
   explicit DoorPty(const Options& options);
@@ -56,6 +64,8 @@ class DoorPty {
   std::string ScreenDump() const;
   // Everything the program has sent, as raw bytes.
   const std::string& Output() const { return output_; }
+  // With CallerFd: what the program wrote on its standard output.
+  const std::string& SysopOutput() const { return sysopOutput_; }
   // Lines the emulator scrolled off the top of its screen.
   int ScrolledLines() const { return scrolled_; }
   pid_t Pid() const { return pid_; }
@@ -64,8 +74,14 @@ class DoorPty {
   bool Pump(int timeoutMs);  // false when the program's side is closed
   static int PushLine(int cols, const void* cells, void* user);
 
+  void Feed(std::string_view bytes);
+  std::size_t StripTelnet(std::string_view bytes, std::string& out);
+
   pid_t pid_ = -1;
   int master_ = -1;
+  int caller_ = -1;        // CallerFd, or the master
+  std::string sysopOutput_;
+  std::string telnetRest_;  // a command cut by the end of a read
   bool closed_ = false;
   int exitCode_ = -2;
   std::string output_;
