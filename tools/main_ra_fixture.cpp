@@ -1,11 +1,13 @@
 // ra_fixture: writes the RemoteAccess files of a demo caller (CONFIG.RA,
 // LIMITS.RA and USERON.BBS in the RA directory, EXITINFO.BBS in the node's
-// directory), so that the door can be run without a BBS.
+// directory), or with --drop-file one text drop file of another BBS, so that
+// the door can be run without a BBS.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "tools/drop_fixture.h"
 #include "tools/ra_fixture.h"
 
 namespace {
@@ -31,7 +33,16 @@ void Usage(std::FILE* to) {
       "  --node N            node whose USERON.BBS and USERON.MAR records name the caller (default 1)\n"
       "  --group TEXT        caller's group in USERON.MAR (default \"Callers\")\n"
       "  --online N:NAME     another caller online on node N (may be repeated)\n"
-      "  --help              this text\n",
+      "  --help              this text\n"
+      "\n"
+      "Usage: ra_fixture --drop-file KIND [--dir DIR] [options]\n"
+      "Writes one text drop file into DIR (default: the current directory) instead:\n"
+      "KIND door32 (DOOR32.SYS), doorsys (DOOR.SYS, 52 lines), doorsys31 (31 lines)\n"
+      "or dorinfo (DORINFO1.DEF). --name, --handle, --location, --level, --speed,\n"
+      "--avatar and --node as above; --minutes is the minutes left, and:\n"
+      "  --line-type 0|1|2   DOOR32.SYS line type: local, serial, telnet (default 0)\n"
+      "  --line-handle N     DOOR32.SYS: the descriptor of the caller's line (default 0)\n"
+      "  --port COMn         DOOR.SYS and DORINFO port (default COM0, local)\n",
       to);
 }
 
@@ -48,6 +59,8 @@ bool Number(const char* text, long min, long max, long& out) {
 int main(int argc, char** argv) {
   DemoCaller d;
   bool exitDirGiven = false;
+  std::string dropKind, dropDir = ".";
+  TextDropFixture drop;
   for (int i = 1; i < argc; ++i) {
     std::string_view opt = argv[i];
     if (opt == "--help" || opt == "-h") {
@@ -76,6 +89,11 @@ int main(int argc, char** argv) {
     else if (opt == "--avatar") { ok = Number(val, 0, 1, n); d.Avatar = static_cast<std::uint8_t>(n); }
     else if (opt == "--node") { ok = Number(val, 1, 255, n); d.Node = static_cast<std::uint8_t>(n); }
     else if (opt == "--group") d.Group = val;
+    else if (opt == "--drop-file") dropKind = val;
+    else if (opt == "--dir") dropDir = val;
+    else if (opt == "--line-type") { ok = Number(val, 0, 2, n); drop.LineType = static_cast<int>(n); }
+    else if (opt == "--line-handle") { ok = Number(val, 0, 65535, n); drop.LineHandle = static_cast<int>(n); }
+    else if (opt == "--port") drop.Port = val;
     else if (opt == "--online") {
       std::string_view v = val;
       std::size_t colon = v.find(':');
@@ -97,6 +115,32 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ra_fixture: bad value for %s: %s\n", argv[i - 1], val);
       return 2;
     }
+  }
+  if (!dropKind.empty()) {
+    drop.Name = d.Name;
+    drop.Handle = d.Handle;
+    drop.Location = d.Location;
+    drop.Level = d.Level;
+    drop.MinutesLeft = d.Minutes;
+    drop.Rate = d.Speed;
+    drop.Emulation = d.Avatar ? 2 : 1;
+    drop.Node = d.Node;
+    std::string name;
+    std::vector<std::string> lines;
+    if (dropKind == "door32") { name = "DOOR32.SYS"; lines = Door32SysLines(drop); }
+    else if (dropKind == "doorsys") { name = "DOOR.SYS"; lines = DoorSysLines(drop); }
+    else if (dropKind == "doorsys31") { name = "DOOR.SYS"; lines = DoorSysLines(drop, 31); }
+    else if (dropKind == "dorinfo") { name = "DORINFO1.DEF"; lines = DorInfoLines(drop); }
+    else {
+      std::fprintf(stderr, "ra_fixture: unknown drop file kind %s\n", dropKind.c_str());
+      return 2;
+    }
+    std::string path = dropDir + "/" + name;
+    if (!WriteTextFile(path, JoinDropLines(lines))) {
+      std::fprintf(stderr, "ra_fixture: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (d.RaDir.empty()) {
     std::fputs("ra_fixture: --ra DIR is required\n", stderr);
