@@ -62,3 +62,15 @@ TEST(CommandLine, CharacterSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host paths are case-sensitive: the drop file's path is taken as written.
+TEST(CommandLine, DropFilePathKeepsItsLetterCase) {
+  EXPECT_EQ(Parse({"-D/srv/Bbs/Node1"}).DropFile, "/srv/Bbs/Node1");
+  EXPECT_EQ(Parse({"/ddoor32.sys", "-D./Node2/door.sys"}).DropFile, "./Node2/door.sys");
+  EXPECT_FALSE(Parse({"-D/x"}).ShowUsage);
+  EXPECT_EQ(Parse({"-N1"}).DropFile, "");
+}
+
+}  // namespace
