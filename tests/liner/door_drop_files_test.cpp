@@ -179,6 +179,20 @@ TEST_F(DropFileE2ETest, WithoutRaOrADropFileTheDoorNamesWhatItLookedFor) {
   EXPECT_NE(Stderr().find("looked for " + node_ + "/door32.sys\n"), std::string::npos) << Stderr();
 }
 
+// Without CONFIG.RA the data-file errors send the caller back to "the BBS";
+// the usage screen names the drop-file option.
+TEST_F(DropFileE2ETest, ErrorsAndUsageWithoutRemoteAccess) {
+  WriteDrop("DOOR32.SYS", Door32SysLines(anna_));
+  std::filesystem::remove(Door("VORLIN.CFG"));
+  StartDoor({}, {"PORT=TTY"});
+  ASSERT_TRUE(door->WaitForText("ERROR: Cannot open ConfigFile, returning to : the BBS")) << door->ScreenDump();
+  EXPECT_EQ(door->WaitExit(), 10);
+
+  StartDoor({"-?"}, {"PORT=TTY"});
+  EXPECT_EQ(door->WaitExit(), 1);
+  EXPECT_TRUE(door->ScreenHas("                 -D<Path>         Set DropFile (without RA)")) << door->ScreenDump();
+}
+
 // Drop files the door must refuse: a clear line on the program's console (the
 // terminal of this local session), exit code 1, and no caller at all.
 TEST_F(DropFileE2ETest, RefusedDropFiles) {
