@@ -44,11 +44,14 @@ struct ScriptedLine {
   static inline std::string Sent;
   static inline std::vector<std::vector<std::string>> Screens;  // before each key
   static inline std::function<void(char)> OnKey;                // runs as each key is read
+  // While it answers false no key is typed yet (a display file being shown
+  // would take it); the line stays up.
+  static inline std::function<bool()> Ready;
 
   static CommRoutines Table() {
     CommRoutines t = NoCommRoutines;
     t.CarrierDetect = [] { return !Keys.empty(); };
-    t.CharAvailable = [] { return !Keys.empty(); };
+    t.CharAvailable = [] { return !Keys.empty() && (!Ready || Ready()); };
     t.ReceiveChar = []() -> std::uint8_t {
       if (Keys.empty()) return 0;
       Screens.push_back(ScreenRows());
@@ -89,6 +92,7 @@ class MessageTest : public RaTest {
     ScriptedLine::Sent.clear();
     ScriptedLine::Screens.clear();
     ScriptedLine::OnKey = nullptr;
+    ScriptedLine::Ready = nullptr;
     InstallCommRoutines(ScriptedLine::Table());
     ClearPushedBackKeys();
     ClearMacroRegistry();
@@ -102,6 +106,7 @@ class MessageTest : public RaTest {
   void TearDown() override {
     InstallCommRoutines(NoCommRoutines);
     ScriptedLine::OnKey = nullptr;
+    ScriptedLine::Ready = nullptr;
     Session = DoorSession{};
     Hooks = EventHooks{};
     RaTest::TearDown();

@@ -1,6 +1,7 @@
 // The door program vorlin: the units start in their order, then the liner runs.
 #include "bbs/marauder.h"
 #include "bbs/ra_unit.h"
+#include "bbs/who_online.h"
 #include "console/sysop_console.h"
 #include "kernel/session.h"
 #include "kernel/sort.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   SetSortCompare(StringGreater);
   RaInit();
   MarauderInit();
+  WhoInit();
   RunVorlin(argc, argv);
 }
