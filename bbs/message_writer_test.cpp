@@ -122,8 +122,9 @@ TEST_F(WriterTest, OutcomeTexts) {
       ASSERT_FALSE(Screens().empty());
       EXPECT_TRUE(Shows(Screens().back(), c.outcome));
       EXPECT_EQ(std::filesystem::exists(Semaphore("NODE1.RA")), c.delivered);
-      if (c.delivered)
+      if (c.delivered) {
         EXPECT_EQ(Text(Semaphore("NODE1.RA")), "2\x08Message From Node: 2 User: Bob Two\r\n\r\nHello\r\n");
+      }
       EXPECT_FALSE(std::filesystem::exists(NodeFile("NODE1.RA"))) << "delivered where the reader looks";
       WriteUserOn(BbsFile("USERON.BBS"), {{"Anna One", 0, 0}, {"Bob Two", 0, 0}});
       WriteUserOnMar(BbsFile("USERON.MAR"), {{"Anna One", "Elite", 0, 0, 0}, {"Bob Two", "", 0, 0, 0}});

@@ -34,7 +34,9 @@ TEST(MessageFileTest, FormatAndHeaders) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsMessageHeader(c.line), c.header) << c.line;
-    if (c.header) EXPECT_EQ(HeaderReplyNode(c.line), c.reply) << c.line;
+    if (c.header) {
+      EXPECT_EQ(HeaderReplyNode(c.line), c.reply) << c.line;
+    }
   }
   EXPECT_EQ(SplitMessageLines("a\r\nb\nc\rd\n\re\x1a" "after"),
             (std::vector<std::string>{"a", "b", "c", "d", "e"}));
