@@ -172,26 +172,24 @@ namespace {
 constexpr const char* kDefaultWriteScreen =
     "@CLS@@X0F@\"Write Message to @TOUSER@\":79C@@EOL@@X08@REP:79\xC4@@EOL@@X0B@POS:20@@MSG:40,10@"
     "@GOTO:1,13@@X08@REP:79\xC4@@EOL@@X0F@INFO:79C@";
-constexpr const char* kWriterMacroNames = "TOUSER,MSG,INFO";
-
 struct TemplateWriter {
   std::string Recipient;
   PositionRecord Msg;
   PositionRecord Info;
 } Writer;
 
-void WriterMacro(std::uint16_t index) {
-  CodeWorkArea& c = Session.Code;
-  switch (index) {
-    case 1: c.MacroText = Writer.Recipient.substr(0, 40); break;  // TOUSER
-    case 2:                                                        // MSG
-    case 3:                                                        // INFO
-      if (c.MacroExecute) SaveCursor(index == 2 ? Writer.Msg : Writer.Info);
-      c.MacroHandled = 1;
-      break;
-    default: break;
-  }
+// MSG and INFO give no text: they record where they stand, with their
+// numbers (MSG: line width, line count) and options.
+void RecordField(PositionRecord& field) {
+  if (Session.Code.MacroExecute) SaveCursor(field);
+  Session.Code.MacroHandled = 1;
 }
+
+constexpr MacroEntry kWriterMacros[] = {
+    {"TOUSER", [] { SetCallerValue(Writer.Recipient.substr(0, 40)); }},
+    {"MSG", [] { RecordField(Writer.Msg); }},
+    {"INFO", [] { RecordField(Writer.Info); }},
+};
 
 void RefuseWith(const char* name, const char* text) {
   if (!ShowTemplate(name)) ShowHeading(text);
@@ -231,7 +229,7 @@ void MarauderSendOnlineMessage(std::uint8_t node) {
   Writer.Recipient = status.Name();
   const std::string activity = MarauderGetActivity().substr(0, 79);
   MarauderSetActivity("Writing Online Message to " + Writer.Recipient);
-  const std::uint16_t group = RegisterMacros(1, WriterMacro, kWriterMacroNames);
+  const std::uint16_t group = RegisterMacroTable(kWriterMacros);
 
   bool shown = ShowTemplate("OMWRITE");
   MessageField field = FieldOf(Writer.Msg);

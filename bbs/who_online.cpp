@@ -24,7 +24,6 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kCarrierGone = 11;
 constexpr std::uint8_t kReadDenyNone = 0x40;
-constexpr const char* kWhoMacroNames = "WHONODE,WHONAME,WHOGROUP,WHOBAUD,WHODOES,WHOLINE";
 constexpr const char* kWaitText = "Waiting For A Dude";
 constexpr const char* kNoActivity = "Browsing through the BBS";
 constexpr const char* kOwnNodeHelp = "@X09(R)@X0Bedraw  @X09(1..6)@X0BSend Message to Node";
@@ -44,27 +43,31 @@ bool Busy = false;
 
 WhoSlot& CurrentSlot() { return Screen->Slots[Screen->Current - 1]; }
 
-void WhoMacro(std::uint16_t index) {
-  CodeWorkArea& c = Session.Code;
-  if (!Screen) return;
-  WhoSlot& slot = CurrentSlot();
-  switch (index) {
-    case 1: c.MacroValue = Screen->Current; break;  // WHONODE
-    case 2: c.MacroText = slot.Name; break;         // WHONAME
-    case 3: c.MacroText = slot.Group; break;        // WHOGROUP
-    case 4: c.MacroText = slot.Rate; break;         // WHOBAUD
-    case 5: c.MacroText = slot.Activity; break;     // WHODOES
-    case 6:                                         // WHOLINE: this slot's block starts here
-      if (c.MacroExecute) {
-        slot.Column = Session.CursorX;
-        slot.Row = Session.CursorY;
-        if (Screen->Current < kNodes) ++Screen->Current;
-      }
-      c.MacroHandled = 1;
-      break;
-    default: break;
+// WHOLINE gives no text: the current slot's block starts where it stands,
+// and the next WHOLINE places the next slot.
+void PlaceBlock() {
+  if (Screen && Session.Code.MacroExecute) {
+    WhoSlot& slot = CurrentSlot();
+    slot.Column = Session.CursorX;
+    slot.Row = Session.CursorY;
+    if (Screen->Current < kNodes) ++Screen->Current;
   }
+  Session.Code.MacroHandled = 1;
 }
+
+// The slots' texts come from other nodes and programs: written like callers' text.
+void SlotText(std::string WhoSlot::*field) {
+  if (Screen) SetCallerValue(CurrentSlot().*field);
+}
+
+constexpr MacroEntry kWhoMacros[] = {
+    {"WHONODE", [] { Session.Code.MacroValue = Screen ? Screen->Current : 0; }},
+    {"WHONAME", [] { SlotText(&WhoSlot::Name); }},
+    {"WHOGROUP", [] { SlotText(&WhoSlot::Group); }},
+    {"WHOBAUD", [] { SlotText(&WhoSlot::Rate); }},
+    {"WHODOES", [] { SlotText(&WhoSlot::Activity); }},
+    {"WHOLINE", PlaceBlock},
+};
 
 // The first SEMAFILE.LST rule whose semaphore file exists for the node
 // replaces the waiting node's texts.
@@ -144,7 +147,7 @@ void RunWhoOnline() {
   Screen = std::make_unique<WhoScreen>();
   const std::string activity = MarauderGetActivity().substr(0, 80);
   MarauderSetActivity("Looking Who's Online");
-  const std::uint16_t group = RegisterMacros(1, WhoMacro, kWhoMacroNames);
+  const std::uint16_t group = RegisterMacroTable(kWhoMacros);
 
   Draw(true);
   while (Screen->NodesFound > 0 && CheckCarrier()) {

@@ -111,10 +111,10 @@ void FancyClearScreen() {
 
 namespace {
 
-void Heading(std::string_view text, void (*write)(std::string_view)) {
+void Heading(std::string_view centred, void (*write)(std::string_view)) {
   ClearScreen();
   SetColour(15);
-  write(CentreVisible(text, 79, ' '));
+  write(centred);
   NewLine();
   SetColour(8);
   WriteLn(std::string(79, char(196)));
@@ -124,9 +124,11 @@ void WriteCallerTextWithColours(std::string_view s) { WriteCallerText(s); }
 
 }  // namespace
 
-void ShowHeading(std::string_view text) { Heading(text, Write); }
+void ShowHeading(std::string_view text) { Heading(CentreVisible(text, 79, ' '), Write); }
 
-void ShowCallerHeading(std::string_view text) { Heading(text, WriteCallerTextWithColours); }
+void ShowCallerHeading(std::string_view text) {
+  Heading(CentreCallerText(text, 79, ' '), WriteCallerTextWithColours);
+}
 
 // --- pop-up windows ---------------------------------------------------------
 

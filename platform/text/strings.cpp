@@ -263,13 +263,23 @@ std::string PadLeftVisible(std::string_view s, int width, char ch) {
   return PadLeftBy(s, width, ch, CodeRule::AnyTwo);
 }
 
-std::string CentreVisible(std::string_view s, int width, char ch) {
-  long w = width, l = long(VisibleBy(CappedView(s), CodeRule::AnyTwo));
+namespace {
+
+std::string CentreBy(std::string_view s, int width, char ch, CodeRule rule) {
+  long w = width, l = long(VisibleBy(CappedView(s), rule));
   long left = w / 2 - l / 2;
   if (left < 0) left = 0;
   long right = w - l - left;
   if (right < 0 || l > w) right = 0;
-  return FillAroundBy(s, std::size_t(left), std::size_t(right), ch, CodeRule::AnyTwo);
+  return FillAroundBy(s, std::size_t(left), std::size_t(right), ch, rule);
+}
+
+}  // namespace
+
+std::string CentreVisible(std::string_view s, int width, char ch) { return CentreBy(s, width, ch, CodeRule::AnyTwo); }
+
+std::string CentreCallerText(std::string_view s, int width, char ch) {
+  return CentreBy(s, width, ch, CodeRule::HexDigits);
 }
 
 std::uint16_t CallerTextWidth(std::string_view s) {

@@ -45,6 +45,7 @@ std::uint16_t CallerTextWidth(std::string_view s);
 std::string CopyCallerText(std::string_view s, int start, int count);
 std::string PadRightCallerText(std::string_view s, int width, char ch);
 std::string PadLeftCallerText(std::string_view s, int width, char ch);
+std::string CentreCallerText(std::string_view s, int width, char ch);
 
 std::string StripColourCodes(std::string_view s);
 std::string DropRepeatedColourCodes(std::string_view s);

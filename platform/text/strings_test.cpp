@@ -146,6 +146,8 @@ TEST(StringsColour, CallerTextIsMeasuredAsShown) {
   EXPECT_EQ(PadLeftCallerText("@X1Fab", 4, ' '), "  @X1Fab");
   EXPECT_EQ(PadRightCallerText("ab@X", 6, '0'), "ab@X 0");  // the fill does not make "@X00"
   EXPECT_EQ(CallerTextWidth(PadRightCallerText("ab@X1", 8, 'F')), 8);
+  EXPECT_EQ(CentreCallerText("@XZZab", 10, ' '), "  @XZZab  ");  // not a colour code: six columns
+  EXPECT_EQ(CentreCallerText("@X1Fab", 6, '.'), "..@X1Fab..");
 }
 
 TEST(StringsColour, AttributesAndRepeats) {
