@@ -180,6 +180,7 @@ int main() {
   });
   StartSession(false, line);
   Session.CommType = 2;
+  Session.LineIsDescriptor = 1;
   Session.ComPort = std::uint8_t(sv[0]);
   OpenComm();
   std::uint32_t before = LineWriteCalls;

@@ -59,5 +59,9 @@ inline void AddPageLines(unsigned n) {
   Session.PageLineCount = std::uint8_t(v > 255 ? 255 : v);
 }
 
+// The animation of FancyClearScreen in a given style (0-4) and direction,
+// followed by the plain clear.
+void FancyClearInStyle(unsigned style, bool direction);
+
 // Printable stand-in for a byte that would act on a terminal.
 inline constexpr char kControlStandIn = '?';

@@ -53,6 +53,7 @@ class LineTest : public OutputTest {
     SetUp();
     Session.AvatarMode = avatar;
     Session.CommType = 2;
+    Session.LineIsDescriptor = 1;
     Session.ComPort = std::uint8_t(sv[0]);
     OpenComm();
     EXPECT_EQ(Session.CommError, 0);

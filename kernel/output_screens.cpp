@@ -67,6 +67,10 @@ void FancyClearScreen() {
     style = r % 5;
     direction = (r & 8) != 0;
   }
+  FancyClearInStyle(style, direction);
+}
+
+void FancyClearInStyle(unsigned style, bool direction) {
   const unsigned rows = Session.ScreenRows;
   switch (style) {
     case 1:  // line by line, from the top or from the bottom
@@ -97,7 +101,9 @@ void FancyClearScreen() {
           GotoXY(std::uint8_t(direction ? 41 - 5 * i : 5 * i - 4), std::uint8_t(j));
           WritePlain("     ");
           GotoXY(std::uint8_t(direction ? 5 * i + 36 : 81 - 5 * i), std::uint8_t(j));
-          if (Session.CursorX >= 77) ClearToEol();
+          // Five blanks from column 76 would end in column 80 and wrap (a
+          // scroll at the bottom row, a More prompt when paging).
+          if (Session.CursorX >= 76) ClearToEol();
           else WritePlain("     ");
         }
         Flush();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kernel/output.h"
+#include "kernel/output_internal.h"
 #include "kernel/output_test_line.h"
 
 namespace {
@@ -65,6 +66,27 @@ TEST_F(OutputTest, FancyClearEndsClearedWhateverTheStyle) {
     EXPECT_EQ(Session.CursorY, 1);
     EXPECT_EQ(Session.CurrentColour, 7);
   }
+}
+
+// No style wraps at the right edge, which would count page lines and bring
+// up a More prompt in the middle of the animation while paging.
+TEST_F(OutputTest, FancyClearStylesNeverWrap) {
+  static int prompts = 0;
+  Hooks.MorePromptHook = [] { ++prompts; };
+  for (unsigned style = 0; style <= 4; ++style) {
+    for (bool direction : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "style " << style << (direction ? " reversed" : ""));
+      prompts = 0;
+      Session.MoreMode = 1;
+      GotoXY(1, 1);
+      Session.PageLineCount = 0;
+      ClearSent();
+      FancyClearInStyle(style, direction);
+      EXPECT_EQ(prompts, 0);
+      EXPECT_EQ(RowText(24), std::string(80, ' '));
+    }
+  }
+  Session.MoreMode = 0;
 }
 
 TEST_F(OutputTest, HeadingIsCentredAndRuled) {

@@ -49,7 +49,8 @@ struct PositionRecord {
 struct DoorSession {
   // --- caller, port and switches ---
   std::uint8_t ComPort = 0;        // 0 no port, 1 = COM1 ...; >= 128 raw port number
-  std::uint8_t CommType = 0;       // 1 FOSSIL, 2 direct port (inherited descriptor here), 3 terminal (TTY)
+  std::uint8_t CommType = 0;       // 1 FOSSIL, 2 direct port, 3 terminal (TTY)
+  std::uint8_t LineIsDescriptor = 0;  // -C<n>U: ComPort is an open descriptor handed over by the BBS
   std::uint8_t CommError = 0;      // 0, 1 "No Fossil Found", 2 "Can't Open Comport", 255 "No Comm Routines Linked"
   std::uint16_t PortOptionA = 0;
   std::uint8_t PortOptionI = 0;
@@ -187,7 +188,6 @@ void OpenComm();
 void ReadPortSetting();
 void SetPortFromOption(std::string_view text);
 void SetComPort(std::uint8_t port);
-std::uint16_t GetNodeLock();
 std::string CommErrorText();
 bool CheckCarrier();
 bool RemoteCharAvailable();

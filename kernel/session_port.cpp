@@ -56,16 +56,14 @@ void SetPortFromOption(std::string_view text) {
   Session.ComPort = std::uint8_t(CutNumber(rest, 255));
   if (rest.empty()) return;
   switch (rest[0]) {
-    case 'F': case 'f': Session.CommType = 1; break;
-    case 'U': case 'u': Session.CommType = 2; break;
-    case 'T': case 't': Session.CommType = 3; break;
+    case 'F': case 'f': Session.CommType = 1; Session.LineIsDescriptor = 0; break;
+    case 'U': case 'u': Session.CommType = 2; Session.LineIsDescriptor = 1; break;
+    case 'T': case 't': Session.CommType = 3; Session.LineIsDescriptor = 0; break;
     default: break;
   }
 }
 
 void SetComPort(std::uint8_t port) { Session.ComPort = port; }
-
-std::uint16_t GetNodeLock() { return Session.NodeLock; }
 
 std::string CommErrorText() {
   switch (Session.CommError) {
@@ -77,16 +75,17 @@ std::string CommErrorText() {
   }
 }
 
-// Line type 2 (U) hands over an open descriptor: ComPort is its number and the
-// descriptor driver carries the call. Types 1 and 3 go through the serial
-// stand-in (a COM device, or standard input/output without a port).
+// The line letter U of "-C" hands over an open descriptor: ComPort is its
+// number and the descriptor driver carries the call. Every other line, a
+// direct port from the "PORT" setting among them, goes through the serial
+// stand-in (COM n, or standard input/output without a port).
 void OpenComm() {
   std::uint8_t type = Session.CommType;
   if (type > 3) {
     Session.CommError = 255;
     return;
   }
-  InstallCommRoutines(type == 2 ? HandleRoutines : FossilRoutines);
+  InstallCommRoutines(type == 2 && Session.LineIsDescriptor ? HandleRoutines : FossilRoutines);
   Comm.PortSetup1(Session.ComPort, Session.PortOptionI);
   Comm.PortSetup2(Session.ComPort, Session.PortOptionA);
   Comm.PortSetup3(Session.PortOptionS, Session.PortOptionR);

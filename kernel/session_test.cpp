@@ -119,7 +119,16 @@ TEST(PortSettingTest, CommandLineOption) {
     SetPortFromOption(c.text);
     EXPECT_EQ(Session.ComPort, c.comPort);
     EXPECT_EQ(Session.CommType, c.commType);
+    // Only the letter U makes the port number a descriptor.
+    EXPECT_EQ(Session.LineIsDescriptor != 0, std::string(c.text).find_first_of("Uu") != std::string::npos);
   }
+  // A direct port from the setting stays a port.
+  SetEnv("PORT", "C2 B38400");
+  Session = DoorSession{};
+  ReadPortSetting();
+  EXPECT_EQ(Session.CommType, 2);
+  EXPECT_EQ(Session.LineIsDescriptor, 0);
+  unsetenv("PORT");
   Session = DoorSession{};
 }
 
@@ -155,13 +164,18 @@ TEST(OpenSessionTest, LocalOrRemote) {
     int speed, avatar;
     bool ok;
     const char* decision;
+    const char* lineLetter = "";  // given to the port as "-C<port><letter>"
   } cases[] = {
       {"no port", 0, 1, "", 0, 1, true, "local=1 avatar=1 port=0 error=0 driver=none stderr=0"},
       {"local login with a port", 2, 1, "Joe", 0, 0, true, "local=1 avatar=0 port=0 error=0 driver=none stderr=0"},
       {"terminal line without a port", 0, 3, "Joe", 0, 1, true,
        "local=0 avatar=0 port=0 error=0 driver=fossil stderr=1"},
-      {"descriptor", -1, 2, "Joe", 38400, 1, true, "local=0 avatar=1 port=@ error=0 driver=handle stderr=0"},
-      {"descriptor not open", 200, 2, "Joe", 38400, 0, false, "local=0 avatar=0 port=200 error=2 driver=handle stderr=0"},
+      {"descriptor", -1, 1, "Joe", 38400, 1, true, "local=0 avatar=1 port=@ error=0 driver=handle stderr=0", "U"},
+      {"descriptor not open", 200, 1, "Joe", 38400, 0, false, "local=0 avatar=0 port=200 error=2 driver=handle stderr=0",
+       "u"},
+      // A direct port of the PORT setting is COM n, even when a descriptor of
+      // that number is open.
+      {"direct port", -1, 2, "Joe", 38400, 0, false, "local=0 avatar=0 port=@ error=2 driver=fossil stderr=0"},
       {"serial port missing", 99, 1, "", 9600, 0, false, "local=0 avatar=0 port=99 error=1 driver=fossil stderr=0"},
   };
   for (const Case& c : cases) {
@@ -184,6 +198,9 @@ TEST(OpenSessionTest, LocalOrRemote) {
       Session = DoorSession{};
       Session.ComPort = std::uint8_t(port);
       Session.CommType = std::uint8_t(c.commType);
+      if (*c.lineLetter) SetPortFromOption(std::to_string(port) + c.lineLetter);
+      // COM n of a direct port: a device that is not there.
+      setenv(("VORLIN_COM" + std::to_string(port)).c_str(), "/nonexistent/serial", 1);
       Session.UserName = c.user;
       Session.ConnectSpeed = std::uint16_t(c.speed);
       Session.AvatarMode = std::uint8_t(c.avatar);

@@ -66,6 +66,7 @@ class KernelShell : public ::testing::Test {
     Hooks = EventHooks{};
     Session.LocalMode = 0;
     Session.CommType = 2;
+    Session.LineIsDescriptor = 1;
     Session.ComPort = static_cast<std::uint8_t>(door);
     Session.NodeNumber = 3;
     Session.ConnectSpeed = 2400;

@@ -17,9 +17,6 @@ extern std::uint8_t LastKey;
 extern bool ShowingTexts;
 // The wall area shows the picture of the "*" key.
 extern bool ShowingPicture;
-// The "RA" setting, at most 64 characters, ending in the path separator.
-extern std::string RaDirectory;
-
 
 // Activity texts published for the BBS's who's-online lists.
 inline constexpr std::string_view kActivityBrowsing = "BKM Vorlin v1.10 - Browsing Menu";

@@ -53,14 +53,9 @@ void OpenDataFiles() {
                   kTallyFileSize);
 }
 
-bool ReadRaSetting() {
-  std::string ra = GetEnv("RA");
-  if (ra.empty()) return false;
-  RaDirectory = ra.substr(0, 64);
-  if (RaDirectory.back() != '/' && RaDirectory.back() != '\\') RaDirectory += '/';
-  if (RaDirectory.size() > 64) RaDirectory.resize(64);
-  return true;
-}
+// Whether the "RA" setting names the BBS's system directory (the BBS unit
+// reads it for its files).
+bool ReadRaSetting() { return !GetEnv("RA").empty(); }
 
 }  // namespace
 

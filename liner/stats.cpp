@@ -27,7 +27,6 @@ void MergeStats(std::uint8_t* image, bool imageRead, void* context) {
   }
   Stats = current;
   EncodeStats(current, image);
-  *static_cast<bool*>(context) = true;
 }
 
 }  // namespace
@@ -87,8 +86,7 @@ void SaveStats() {
     ++Stats.WriterCalls;
     ++RunCounts.WriterCalls;
   }
-  bool merged = false;
-  UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, &merged);
+  UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, nullptr);
   RunCounts = StatsRecord{};
 }
 
