@@ -14,6 +14,7 @@
 #include "kernel/input_test_support.h"
 #include "kernel/output.h"
 #include "platform/console/key_codes.h"
+#include "platform/console/key_decoder.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 
@@ -275,6 +276,63 @@ TEST_F(SysopKeysTest, ShowAFile) {
   EXPECT_EQ(sent.find("notes"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("View"), std::string::npos) << sent;
   EXPECT_EQ(sent.find('\xB0'), std::string::npos) << sent;
+}
+
+}  // namespace
+
+namespace {
+
+struct DecodedKey {
+  std::uint8_t ch = 0xFF, scan = 0xFF;
+  int count = 0;
+};
+void KeepKey(void* context, std::uint8_t ch, std::uint8_t scan) {
+  auto* k = static_cast<DecodedKey*>(context);
+  k->ch = ch;
+  k->scan = scan;
+  ++k->count;
+}
+
+// What the sysop's terminal sends for the ten keys, terminal by terminal,
+// must come out as the codes of the key table.
+TEST(SysopKeysFromTerminals, EachTerminalsBytesAreTheTableKeys) {
+  struct Sent {
+    const char* terminal;
+    std::uint8_t code;
+    const char* bytes;
+  };
+  const Sent sent[] = {
+      {"xterm", kKeyF1, "\x1bOP"},          {"xterm", kKeyF2, "\x1bOQ"},
+      {"xterm", kKeyF3, "\x1bOR"},          {"xterm", kKeyF8, "\x1b[19~"},
+      {"xterm", kKeyF9, "\x1b[20~"},        {"xterm", kKeyF10, "\x1b[21~"},
+      {"xterm", kKeyAltF10, "\x1b[21;3~"},  {"xterm", kKeyAltH, "\x1bh"},
+      {"xterm", kKeyPgUp, "\x1b[5~"},       {"xterm", kKeyPgDn, "\x1b[6~"},
+      {"rxvt", kKeyF1, "\x1b[11~"},         {"rxvt", kKeyF2, "\x1b[12~"},
+      {"rxvt", kKeyF3, "\x1b[13~"},         {"rxvt", kKeyAltF10, "\x1b\x1b[21~"},
+      {"rxvt", kKeyAltH, "\x1bh"},          {"rxvt", kKeyPgUp, "\x1b[5~"},
+      {"linux", kKeyF1, "\x1b[[A"},         {"linux", kKeyF2, "\x1b[[B"},
+      {"linux", kKeyF3, "\x1b[[C"},         {"linux", kKeyF8, "\x1b[19~"},
+      {"linux", kKeyF10, "\x1b[21~"},       {"linux", kKeyAltF10, "\x1b\x1b[21~"},
+      {"linux", kKeyPgDn, "\x1b[6~"},       {"tmux", kKeyF1, "\x1bOP"},
+      {"tmux", kKeyAltF10, "\x1b[21;3~"},   {"tmux", kKeyAltH, "\x1bh"},
+  };
+  SysopKeys = SysopKeyTable{};
+  SysopConsoleStart();
+  for (const Sent& s : sent) {
+    SCOPED_TRACE(std::string(s.terminal) + " " + KeyName(s.code));
+    KeyDecoder decoder;
+    KeyDecoderReset(decoder, true);
+    DecodedKey key;
+    const std::string_view bytes(s.bytes);
+    KeyDecoderFeed(decoder, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0, KeepKey, &key);
+    KeyDecoderIdle(decoder, 1000, KeepKey, &key);
+    ASSERT_EQ(key.count, 1);
+    EXPECT_EQ(key.ch, 0);
+    EXPECT_EQ(KeyCodeOfScan(key.scan), s.code);
+    EXPECT_NE(FindSysopKey(KeyCodeOfScan(key.scan)), 0);
+  }
+  SysopKeys = SysopKeyTable{};
+  Hooks = EventHooks{};
 }
 
 }  // namespace

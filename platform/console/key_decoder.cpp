@@ -109,10 +109,12 @@ struct Parsed {
   int used = 0;
   bool key = false;
   std::uint8_t ch = 0, scan = 0;
+  TermKey term = kNoKey;  // a terminal key: which, and with what modifiers
+  int mods = 0;
 };
 
 Parsed Key(int used, std::uint8_t ch, std::uint8_t scan) { return {used, true, ch, scan}; }
-Parsed Extended(int used, TermKey key, int mods) { return Key(used, 0, ScanWithMods(key, mods)); }
+Parsed Extended(int used, TermKey key, int mods) { return {used, true, 0, ScanWithMods(key, mods), key, mods}; }
 Parsed Nothing(int used) { return {used, false, 0, 0}; }
 
 // xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
@@ -233,7 +235,18 @@ Parsed ParseKey(const std::uint8_t* p, int n, bool utf8, bool final) {
     if (n == 1) return final ? Key(1, kEsc, 0x01) : Nothing(0);
     if (p[1] == '[') return ParseCsi(p, n, final);
     if (p[1] == 'O') return ParseSs3(p, n, final);
-    if (p[1] == kEsc) return Key(1, kEsc, 0x01);  // the first of two Escapes
+    if (p[1] == kEsc) {
+      // Escape before a cursor or function key sequence is that key with
+      // Alt: rxvt sends Alt so, and on a Linux console, where Alt with a
+      // function key switches consoles, the sysop can type Escape first.
+      if (n == 2) return final ? Key(1, kEsc, 0x01) : Nothing(0);
+      if (p[2] == '[' || p[2] == 'O') {
+        Parsed inner = p[2] == '[' ? ParseCsi(p + 1, n - 1, final) : ParseSs3(p + 1, n - 1, final);
+        if (inner.used == 0) return Nothing(0);
+        if (inner.key && inner.term != kNoKey) return Extended(inner.used + 1, inner.term, inner.mods | kModAlt);
+      }
+      return Key(1, kEsc, 0x01);  // the first of two Escapes
+    }
     if (std::uint8_t scan = AltScan(p[1])) return Key(2, 0, scan);
     return Key(1, kEsc, 0x01);  // Escape, then the next byte as itself
   }

@@ -6,7 +6,8 @@
 // Understood: the xterm and Linux console sequences for cursor keys, Home/End,
 // PgUp/PgDn, Ins/Del, the keypad centre and F1-F12, with xterm's modifier
 // parameter (";2" Shift, ";3" Alt, ";5" Ctrl ...) and rxvt's "$" / "^"
-// suffixes; Escape followed by a key as that key with Alt; UTF-8 characters
+// suffixes; Escape followed by a key (a character, or a key sequence as rxvt
+// sends Alt with its function keys) as that key with Alt; UTF-8 characters
 // (on a UTF-8 terminal) as their code page 437 bytes. A sequence may arrive in
 // pieces across reads; an Escape that nothing follows within kLoneEscapeMs is
 // the Escape key. Unknown sequences are swallowed whole.

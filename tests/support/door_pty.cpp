@@ -7,39 +7,12 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 
 namespace {
-
-// Unicode of code page 437's upper half (128 to 255).
-constexpr std::uint16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 double Now() {
   using namespace std::chrono;
@@ -48,27 +21,7 @@ double Now() {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) AppendUtf8(out, c < 0x80 ? c : kCp437High[c - 0x80]);
-  return out;
-}
-
-int DoorPty::PushLine(int, const void*, void* user) {
-  ++static_cast<DoorPty*>(user)->scrolled_;
-  return 1;
-}
-
 DoorPty::DoorPty(const Options& o) {
-  vt_ = vterm_new(24, 80);
-  vterm_set_utf8(vt_, 1);
-  screen_ = vterm_obtain_screen(vt_);
-  auto* cb = new VTermScreenCallbacks{};
-  cb->sb_pushline = reinterpret_cast<int (*)(int, const VTermScreenCell*, void*)>(&DoorPty::PushLine);
-  callbacks_ = cb;
-  vterm_screen_set_callbacks(screen_, cb, this);
-  vterm_screen_reset(screen_, 1);
-
   int slave = -1;
   struct winsize ws {};
   ws.ws_row = 24;
@@ -160,9 +113,7 @@ void DoorPty::Feed(std::string_view bytes) {
   } else {
     data.assign(bytes);
   }
-  output_ += data;
-  std::string utf8 = Cp437ToUtf8(data);
-  vterm_input_write(vt_, utf8.data(), utf8.size());
+  Show(data);
 }
 
 DoorPty::~DoorPty() {
@@ -171,21 +122,6 @@ DoorPty::~DoorPty() {
     waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
-  vterm_free(vt_);
-  delete static_cast<VTermScreenCallbacks*>(callbacks_);
-}
-
-void DoorPty::Send(std::string_view keys) {
-  while (!keys.empty() && caller_ >= 0) {
-    ssize_t n = write(caller_, keys.data(), keys.size());
-    if (n > 0) {
-      keys.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      Pump(5);
-    } else {
-      break;
-    }
-  }
 }
 
 bool DoorPty::Pump(int timeoutMs) {
@@ -214,30 +150,6 @@ bool DoorPty::Pump(int timeoutMs) {
   }
 }
 
-bool DoorPty::WaitForText(std::string_view utf8, double seconds) {
-  double end = Now() + seconds;
-  while (!ScreenHas(utf8)) {
-    if (Now() > end) return false;
-    if (!Pump(20) && !ScreenHas(utf8)) return false;
-  }
-  return true;
-}
-
-void DoorPty::Settle(int quietMs, double seconds) {
-  double end = Now() + seconds;
-  std::size_t seen = output_.size();
-  double quietSince = Now();
-  while (Now() < end) {
-    if (!Pump(20)) return;
-    if (output_.size() != seen) {
-      seen = output_.size();
-      quietSince = Now();
-    } else if ((Now() - quietSince) * 1000 >= quietMs) {
-      return;
-    }
-  }
-}
-
 int DoorPty::WaitExit(double seconds) {
   if (exitCode_ != -2) return exitCode_;
   double end = Now() + seconds;
@@ -257,50 +169,4 @@ int DoorPty::WaitExit(double seconds) {
   }
   exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return exitCode_;
-}
-
-std::string DoorPty::Cell(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos{row - 1, col - 1};
-  std::string out;
-  if (!vterm_screen_get_cell(screen_, pos, &cell)) return out;
-  if (cell.chars[0] == 0) return " ";
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(out, cell.chars[i]);
-  return out;
-}
-
-std::string DoorPty::Text(int col, int row, int count) const {
-  std::string out;
-  for (int i = 0; i < count && col + i <= 80; ++i) out += Cell(col + i, row);
-  return out;
-}
-
-std::string DoorPty::Row(int row) const {
-  std::string out;
-  for (int col = 1; col <= 80; ++col) out += Cell(col, row);
-  return out;
-}
-
-int DoorPty::Foreground(int col, int row) const {
-  static constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  VTermScreenCell cell;
-  VTermPos pos{row - 1, col - 1};
-  if (!vterm_screen_get_cell(screen_, pos, &cell)) return -1;
-  int idx = 7;
-  if (VTERM_COLOR_IS_INDEXED(&cell.fg)) idx = cell.fg.indexed.idx;
-  int pc = kAnsiToPc[idx & 7] + (idx >= 8 ? 8 : 0);
-  if (cell.attrs.bold) pc |= 8;
-  return pc;
-}
-
-bool DoorPty::ScreenHas(std::string_view utf8) const {
-  for (int row = 1; row <= 24; ++row)
-    if (Row(row).find(utf8) != std::string::npos) return true;
-  return false;
-}
-
-std::string DoorPty::ScreenDump() const {
-  std::string out;
-  for (int row = 1; row <= 24; ++row) out += Row(row) + "\n";
-  return out;
 }

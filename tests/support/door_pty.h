@@ -1,8 +1,7 @@
 // Runs a program as a caller would meet it: on a pseudo-terminal with no
 // controlling terminal (so the program finds no sysop terminal), keys typed
-// into the master side, and everything the program sends kept as raw bytes
-// and fed, converted from code page 437 to UTF-8, into an independent 80 x 24
-// terminal emulator (libvterm) whose screen the tests read.
+// into the master side, and what the program sends the caller shown on the
+// caller's screen (tests/support/caller_terminal.h).
 #pragma once
 
 #include <sys/types.h>
@@ -13,13 +12,9 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/caller_terminal.h"
 
-// Code page 437 bytes as UTF-8 (bytes below 128 stay as they are).
-std::string Cp437ToUtf8(std::string_view s);
-
-class DoorPty {
+class DoorPty : public CallerScreen {
  public:
   struct Options {
     std::string Program;                // path of the program file
@@ -37,42 +32,23 @@ class DoorPty {
   };
 
   explicit DoorPty(const Options& options);
-  ~DoorPty();
-  DoorPty(const DoorPty&) = delete;
-  DoorPty& operator=(const DoorPty&) = delete;
+  ~DoorPty() override;
 
   bool Started() const { return pid_ > 0; }
   // Types keys (raw bytes) on the caller's side.
-  void Send(std::string_view keys);
-  // Reads what the program sends until the screen shows `utf8` somewhere (or
-  // the program ends, or `seconds` pass). Answers whether it was found.
-  bool WaitForText(std::string_view utf8, double seconds = 10);
-  // Reads until the program has sent nothing for `quietMs` milliseconds.
-  void Settle(int quietMs = 300, double seconds = 10);
+  void Send(std::string_view keys) { SendTo(caller_, keys); }
   // Waits for the program to end; answers its exit code, or -1 when it did
   // not end in time (it is then killed) or ended by a signal.
   int WaitExit(double seconds = 20);
 
-  // One row (1 to 24) of the emulator's screen as UTF-8, trailing blanks kept.
-  std::string Row(int row) const;
-  std::string Cell(int col, int row) const;
-  // `count` cells from (col, row) as UTF-8.
-  std::string Text(int col, int row, int count) const;
-  // PC colour number (0-15) of the character at (col, row).
-  int Foreground(int col, int row) const;
-  bool ScreenHas(std::string_view utf8) const;
-  std::string ScreenDump() const;
-  // Everything the program has sent, as raw bytes.
-  const std::string& Output() const { return output_; }
   // With CallerFd: what the program wrote on its standard output.
   const std::string& SysopOutput() const { return sysopOutput_; }
-  // Lines the emulator scrolled off the top of its screen.
-  int ScrolledLines() const { return scrolled_; }
   pid_t Pid() const { return pid_; }
 
+ protected:
+  bool Pump(int timeoutMs) override;  // false when the program's side is closed
+
  private:
-  bool Pump(int timeoutMs);  // false when the program's side is closed
-  static int PushLine(int cols, const void* cells, void* user);
 
   void Feed(std::string_view bytes);
   std::size_t StripTelnet(std::string_view bytes, std::string& out);
@@ -84,9 +60,4 @@ class DoorPty {
   std::string telnetRest_;  // a command cut by the end of a read
   bool closed_ = false;
   int exitCode_ = -2;
-  std::string output_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  int scrolled_ = 0;
-  void* callbacks_ = nullptr;
 };

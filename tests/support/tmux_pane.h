@@ -71,6 +71,13 @@ class TmuxPane {
   // The pane's lines with those scrolled into its history (tmux's own
   // "Pane is dead" line at the bottom may push the first ones there).
   std::string CaptureWithHistory() const { return RunCommand(tmux_ + "capture-pane -p -S - -t 0"); }
+  // One row (1 to 25) of the pane as UTF-8, trailing blanks kept.
+  std::string Row(int row) const {
+    const std::string line = std::to_string(row - 1);
+    std::string out = RunCommand(tmux_ + "capture-pane -p -N -t 0 -S " + line + " -E " + line);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
   // Waits until the pane shows `text`.
   bool WaitForText(const std::string& text, double seconds = 10) const {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, seconds);

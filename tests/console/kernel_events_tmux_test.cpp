@@ -1,0 +1,108 @@
+// The kernel's timed events, off by default and on with VORLIN_EVENTS=1: a
+// caller starting with three minutes, the sysop taking the last minute, and
+// time running out while the caller writes a line.
+#include <string>
+
+#include "tests/console/console_e2e.h"
+
+namespace console_e2e {
+namespace {
+
+constexpr const char* kEventsOn = "VORLIN_EVENTS=1";
+
+// Snapshot files left in the door's directory (the demo BBS has no semaphore directory).
+int SnapshotFiles(const std::string& dir) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().find("_VORLIN.G") != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(ConsoleE2ETest, ACallerWithThreeMinutesIsWarnedOnlyWithEvents) {
+  MinutesUsedToday(57);
+  StartDoor();
+  EXPECT_FALSE(caller->ScreenHas("Minute(s) Left!")) << caller->ScreenDump();
+  EXPECT_NE(pane->Row(25).find("Time: 3 "), std::string::npos) << pane->Row(25);
+  caller->Send("n");
+  EXPECT_EQ(ExitCode(), "0");
+
+  StartDoor(kEventsOn, "-N1", false);
+  ASSERT_TRUE(caller->WaitForText("Only 3 Minute(s) Left!")) << caller->ScreenDump();
+  EXPECT_TRUE(pane->WaitForText("Only 3 Minute(s) Left!")) << pane->Capture();
+  caller->Send("\r");
+  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
+  EXPECT_FALSE(caller->ScreenHas("Minute(s) Left!"));
+  caller->Send("n");
+  EXPECT_EQ(ExitCode(), "0");
+}
+
+TEST_F(ConsoleE2ETest, TakingTheLastMinuteEndsTheSessionOnlyWithEvents) {
+  MinutesUsedToday(59);
+  StartDoor();
+  Press("NPage");
+  ASSERT_TRUE(WaitUntil([&] { return pane->Row(25).find("Time: 0 ") != std::string::npos; })) << pane->Row(25);
+  Press("NPage");  // nothing below 0
+  caller->Send("w");  // the door goes on
+  ASSERT_TRUE(caller->WaitForText("\"Tamrik\"")) << caller->ScreenDump();
+  EXPECT_NE(pane->Row(25).find("Time: 0 "), std::string::npos) << pane->Row(25);
+  caller->Send("n");
+  EXPECT_EQ(ExitCode(), "0");
+
+  // The drop file now says the day's time is used up: give the minute back.
+  MinutesUsedToday(59);
+  StartDoor(kEventsOn, "-N1", false);
+  ASSERT_TRUE(caller->WaitForText("Only 1 Minute(s) Left!")) << caller->ScreenDump();
+  caller->Send("\r");
+  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
+  Settle();
+  Press("NPage");
+  ASSERT_TRUE(caller->WaitForText("Your Time is Up!")) << caller->ScreenDump();
+  EXPECT_TRUE(caller->WaitClosed());
+  EXPECT_EQ(ExitCode(), "0");
+}
+
+TEST_F(ConsoleE2ETest, TimeUpInsideTheEditorStoresNothingAndWritesTheBbsFilesBack) {
+  door_e2e::WriteBytes(ra_ + "/USERDOES.1", {'I', 'n', ' ', 'a', ' ', 'm', 'e', 'n', 'u', '\r', '\n'});
+  const auto wallBefore = door_e2e::ReadBytes(Door("VORLIN.DAT"));
+  MinutesUsedToday(59);
+  StartDoor(kEventsOn, "-N1", false);
+  ASSERT_TRUE(caller->WaitForText("Only 1 Minute(s) Left!")) << caller->ScreenDump();
+  caller->Send("\r");
+  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
+  Settle();
+  caller->Send("y");
+  ASSERT_TRUE(caller->WaitForText("write your line")) << caller->ScreenDump();
+  caller->Send("half a line");
+  ASSERT_TRUE(caller->WaitForText("half a line")) << caller->ScreenDump();
+  EXPECT_EQ(Activity(), "BKM Vorlin v1.10 - Entering A Line\r\n");
+  EXPECT_EQ(SnapshotFiles(door_), 1);
+
+  Press("NPage");
+  ASSERT_TRUE(caller->WaitForText("Your Time is Up!")) << caller->ScreenDump();
+  EXPECT_TRUE(caller->WaitClosed());
+  EXPECT_EQ(ExitCode(), "0");
+  EXPECT_EQ(door_e2e::ReadBytes(Door("VORLIN.DAT")), wallBefore);
+  EXPECT_EQ(SnapshotFiles(door_), 0);
+  EXPECT_EQ(Activity(), "In a menu\r\n");
+  auto exitInfo = door_e2e::ReadBytes(node_ + "/EXITINFO.BBS");
+  ASSERT_EQ(exitInfo.size(), 2363u);
+  // Time up leaves the caller one minute, as the BBS expects after the event.
+  EXPECT_EQ(exitInfo[721] | exitInfo[722] << 8, 59);
+}
+
+TEST_F(ConsoleE2ETest, WithoutEventsTheEditorGoesOnAtZeroMinutes) {
+  MinutesUsedToday(59);
+  StartDoor();
+  caller->Send("y");
+  ASSERT_TRUE(caller->WaitForText("write your line")) << caller->ScreenDump();
+  Press("NPage");
+  ASSERT_TRUE(WaitUntil([&] { return pane->Row(25).find("Time: 0 ") != std::string::npos; })) << pane->Row(25);
+  caller->Send("stored anyway\r");
+  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
+  EXPECT_EQ(door_e2e::WallText(door_e2e::ReadBytes(Door("VORLIN.DAT")), 20), "stored anyway");
+  caller->Send("n");
+  EXPECT_EQ(ExitCode(), "0");
+}
+
+}  // namespace
+}  // namespace console_e2e
