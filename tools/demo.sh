@@ -8,7 +8,9 @@
 #                 it has run, VORLIN.DAT, VORLIN.USR, VORLIN.STT and TWIT.LST
 #
 # The wall, the tally and the statistics stay between runs; delete demo/ to
-# start afresh.
+# start afresh. With VORLIN_DEMO_DROP=door32 (or doorsys, doorsys31, dorinfo)
+# the BBS is one without RemoteAccess: demo/node1/ holds that drop file and
+# the door runs without RA, given the node's directory with -D.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -43,5 +45,12 @@ if [ ! -e "$demo/door/VORLIN.CFG" ]; then
   "$build/default_config" "$demo/door/VORLIN.CFG"
 fi
 
+if [ -n "${VORLIN_DEMO_DROP:-}" ]; then
+  rm -f "$demo/node1/DOOR32.SYS" "$demo/node1/DOOR.SYS" "$demo/node1/DORINFO1.DEF"
+  "$build/ra_fixture" --drop-file "$VORLIN_DEMO_DROP" --dir "$demo/node1" \
+    --name "Demo Caller" --handle "Demo" --location "Demo Town" --level 100 --minutes 60 --node 1 >/dev/null
+  cd "$demo/node1"
+  exec env -u RA "$demo/door/vorlin" -D"$demo/node1"
+fi
 cd "$demo/node1"
 RA="$demo/ra" exec "$demo/door/vorlin" -N1
