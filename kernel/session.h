@@ -66,7 +66,7 @@ struct DoorSession {
   PStr<35> Handle;
   std::uint16_t SecurityLevel = 0;
   std::uint32_t UserFlags = 0;
-  std::uint16_t NodeLock = 0;
+  std::uint16_t NodeLock = 0;          // set by -N: a drop file does not change NodeNumber
   PStr<80> StatusInfoLine;
   std::uint8_t TimeFrozen = 0;
   std::uint8_t HangUpOnWakeUp = 0;
