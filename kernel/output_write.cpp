@@ -352,7 +352,7 @@ bool ContinuePending(std::string_view& s, bool ending = false) {
   std::size_t heldLen = held.size();
   std::size_t added = std::min(kCodeMax - heldLen, s.size());
   std::memcpy(joined, held.data(), heldLen);
-  std::memcpy(joined + heldLen, s.data(), added);
+  if (added) std::memcpy(joined + heldLen, s.data(), added);  // s may be an empty view with no data
   std::size_t total = heldLen + added;
   c.CodeBuffer = std::string_view(joined, total);
   std::size_t used = RunCode(kind);
