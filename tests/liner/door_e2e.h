@@ -65,6 +65,30 @@ inline int TallyLines(const std::vector<std::uint8_t>& usr, int slot) {
   return p[0] | (p[1] << 8);
 }
 
+// The data files of a door that has run before: the default wall, an empty
+// tally and fresh statistics.
+inline void WriteStartingDataFiles(const std::string& door) {
+  std::vector<std::uint8_t> dat(1700, 0);
+  auto put = [&](std::size_t at, const std::string& s) {
+    dat[at] = static_cast<std::uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), dat.begin() + static_cast<long>(at) + 1);
+  };
+  for (int e = 0; e < 20; ++e) put(e * 85, "Tamrik");
+  put(18 * 85 + 36, "VORLIN v1.10 By Tamrik [BRAKMORa]!");
+  put(19 * 85 + 36, "Start Writing!");
+  WriteBytes(door + "/VORLIN.DAT", dat);
+  WriteBytes(door + "/VORLIN.USR", std::vector<std::uint8_t>(64600, 0));
+  WriteBytes(door + "/VORLIN.STT", {1, 0, 1, 0, 1, 0});
+}
+
+// An online message as a door writes it (header with the reply marker, an
+// empty line, the lines), built here independently of the door's code.
+inline std::string OnlineMessageFileText(int node, const std::string& name, const std::vector<std::string>& lines) {
+  std::string text = std::to_string(node) + "\x08Message From Node: " + std::to_string(node) + " User: " + name + "\r\n\r\n";
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
 class DoorE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,21 +137,7 @@ class DoorE2ETest : public ::testing::Test {
     door = std::make_unique<DoorPty>(o);
     ASSERT_TRUE(door->Started());
   }
-  // The data files of a door that has run before: the default wall, an
-  // empty tally and fresh statistics.
-  void PrepareDataFiles() {
-    std::vector<std::uint8_t> dat(1700, 0);
-    auto put = [&](std::size_t at, const std::string& s) {
-      dat[at] = static_cast<std::uint8_t>(s.size());
-      std::copy(s.begin(), s.end(), dat.begin() + static_cast<long>(at) + 1);
-    };
-    for (int e = 0; e < 20; ++e) put(e * 85, "Tamrik");
-    put(18 * 85 + 36, "VORLIN v1.10 By Tamrik [BRAKMORa]!");
-    put(19 * 85 + 36, "Start Writing!");
-    WriteBytes(door_ + "/VORLIN.DAT", dat);
-    WriteBytes(door_ + "/VORLIN.USR", std::vector<std::uint8_t>(64600, 0));
-    WriteBytes(door_ + "/VORLIN.STT", {1, 0, 1, 0, 1, 0});
-  }
+  void PrepareDataFiles() { WriteStartingDataFiles(door_); }
   // Starts the door straight at the wall screen (data files made when missing).
   void StartAtWall() {
     if (!std::filesystem::exists(door_ + "/VORLIN.DAT")) PrepareDataFiles();
