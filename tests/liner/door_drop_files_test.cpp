@@ -127,6 +127,26 @@ TEST_F(DropFileE2ETest, SocketDoorWithDoor32Sys) {
   EXPECT_EQ(read(call.bbs, buf, 1), 1);
 }
 
+// DOOR32.SYS emulation 2: the caller on the socket gets AVATAR codes.
+TEST_F(DropFileE2ETest, AvatarCallerFromTheEmulationField) {
+  TcpCall call;
+  ASSERT_GE(call.bbs, 0);
+  anna_.LineType = 2;
+  anna_.LineHandle = 4;
+  anna_.Emulation = 2;
+  WriteDrop("DOOR32.SYS", Door32SysLines(anna_));
+  StartDoor({}, {}, call.caller, {{call.bbs, 4}});
+  // The emulator speaks no AVATAR: wait for the wall's last text in the bytes.
+  for (int i = 0; i < 100 && door->Output().find("Start Writing!") == std::string::npos; ++i) door->Settle(20, 0.1);
+  door->Settle(200);
+  door->Send("n");
+  EXPECT_EQ(door->WaitExit(), 0) << Stderr();
+  const std::string& out = door->Output();
+  EXPECT_NE(out.find("Start Writing!"), std::string::npos);
+  EXPECT_NE(out.find("\x16\x01"), std::string::npos);  // AVATAR colour
+  EXPECT_EQ(out.find("\x1b["), std::string::npos);     // and no ANSI at all
+}
+
 TEST_F(DropFileE2ETest, StandardInputOutputDoorWithDoorSys) {
   Config({7, 2, 1, 1, 0, 1, 1, 1, 1, 0});  // real names as authors
   anna_.Port = "COM1";
