@@ -296,32 +296,11 @@ void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(c
 // fd is the process's controlling terminal (what /dev/tty opens).
 bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
 
-bool BlankCell(int o) { return ScreenCells[o] == 0 || ScreenCells[o] == ' '; }
-
-// The cell array as lines of text for the terminal's main screen, down to
-// the last row that shows something: what the sysop last saw stays readable.
-std::string ScreenAsText() {
-  int lastRow = 0;
-  for (int r = 1; r <= kScreenRowsTotal; ++r)
-    for (int c = 1; c <= kScreenCols; ++c)
-      if (!BlankCell((r - 1) * kScreenCols * 2 + (c - 1) * 2)) lastRow = r;
-  std::string out;
-  for (int r = 1; r <= lastRow; ++r) {
-    int lastCol = 0;
-    for (int c = 1; c <= kScreenCols; ++c)
-      if (!BlankCell((r - 1) * kScreenCols * 2 + (c - 1) * 2)) lastCol = c;
-    int attr = -1;
-    for (int c = 1; c <= lastCol; ++c) {
-      int o = (r - 1) * kScreenCols * 2 + (c - 1) * 2;
-      if (ScreenCells[o + 1] != attr) {
-        attr = ScreenCells[o + 1];
-        AppendColour(out, static_cast<std::uint8_t>(attr));
-      }
-      AppendGlyph(out, ScreenCells[o]);
-    }
-    out += "\x1b[0m\r\n";
-  }
-  return out;
+// The last row of the cell array that shows something (0: none).
+int LastShownRow() {
+  for (int r = kScreenRowsTotal; r >= 1; --r)
+    if (!RowAsText(r).empty()) return r;
+  return 0;
 }
 
 // Before the program writes its own console text (an error report, the
@@ -329,9 +308,7 @@ std::string ScreenAsText() {
 // and the last screen copied onto its main screen, then the text follows it.
 void GiveBackBeforeConsoleText(int fd) {
   if (!SysopTerminalActive() || !SameTerminal(fd, Term.outFd)) return;
-  std::string last = ScreenAsText();
-  SysopTerminalClose();
-  WriteAllRaw(fd, last.data(), last.size());
+  SysopTerminalCloseShowing(1, LastShownRow());
 }
 
 }  // namespace
