@@ -262,6 +262,22 @@ void FillSearch(SearchRecord& rec, std::string_view name, std::uint8_t attr, con
 
 }  // namespace
 
+std::string DosErrorText(std::uint16_t code) {
+  static constexpr struct {
+    std::uint16_t code;
+    const char* text;
+  } kTexts[] = {
+      {kErrFileNotFound, "file not found"}, {kErrPathNotFound, "path not found"}, {4, "too many open files"},
+      {kErrAccessDenied, "access denied"},  {kErrInvalidHandle, "invalid handle"}, {8, "not enough memory"},
+      {kErrInvalidAccess, "invalid access"}, {17, "not the same device"},         {31, "general failure"},
+      {33, "lock violation"},                {39, "disk full"},                    {80, "file exists"},
+      {87, "invalid parameter"},
+  };
+  for (const auto& t : kTexts)
+    if (t.code == code) return t.text;
+  return "DOS error " + std::to_string(code);
+}
+
 std::uint16_t DosErrorOf(int err) {
   switch (err) {
     case 0: return 0;

@@ -60,3 +60,5 @@ int FileRetryAttempts();
 int FileRetryTicks();
 // DOS error code for a host errno value.
 std::uint16_t DosErrorOf(int err);
+// The words for a DOS error code ("access denied", "disk full", ...).
+std::string DosErrorText(std::uint16_t code);
