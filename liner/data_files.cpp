@@ -1,5 +1,6 @@
 #include "liner/data_files.h"
 
+#include <cerrno>
 #include <string>
 
 #include "platform/files/file_lock.h"
@@ -9,7 +10,9 @@ DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t si
   FileRecord f;
   // Only a file that is not there is created afresh; one that exists but
   // cannot be read (permissions, a lock held too long) is kept and fails.
-  if (!FileOpen(f, path, 0x40)) return FileExists(path) ? DataRead::WrongSize : DataRead::Missing;
+  // The open's own answer decides: a file another door creates just after
+  // the open failed is then found by the creation, not taken for a bad one.
+  if (!FileOpen(f, path, 0x40)) return LastFileError == 2 ? DataRead::Missing : DataRead::WrongSize;
   DataRead result = DataRead::WrongSize;
   if (FileSize(f) == size) {
     std::uint32_t at = 0;
@@ -25,17 +28,8 @@ DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t si
   return result;
 }
 
-bool CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size) {
-  FileRecord f;
-  if (!FileCreate(f, path, 0x11)) return false;
-  bool ok = true;
-  std::uint32_t at = 0;
-  while (ok && at < size) {
-    std::uint16_t n = static_cast<std::uint16_t>(size - at > 0xFFFF ? 0xFFFF : size - at);
-    ok = FileWrite(f, data + at, n);
-    at += n;
-  }
-  return FileClose(f) && ok;
+CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size) {
+  return CreateNewFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context) {
@@ -48,6 +42,8 @@ bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, 
     bool read = ReadDataFile(path, bytes, size) == DataRead::Read;
     merge(bytes, read, context);
     written = ReplaceFileContents(path, image);
+  } else {
+    LastStoreErrno = ENOENT;
   }
   UnlockDataFile(lock);
   return written;

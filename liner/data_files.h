@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_lock.h"
 #include "platform/text/record_fields.h"
 
 enum class DataRead : std::uint8_t { Missing, WrongSize, Read };
@@ -20,13 +21,16 @@ enum class DataRead : std::uint8_t { Missing, WrongSize, Read };
 // Reads the whole of `path` into `buf` when it is exactly `size` bytes.
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
 
-// Creates `path` (DOS mode 11h, write access, deny all) and writes `size` bytes.
-bool CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size);
+// Creates `path` with `size` bytes when it is still missing (first start).
+// Several doors starting at once on a directory without the file each either
+// create the complete file or find the one another created (Exists: read it).
+CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size);
 
 // Under the file's lock: when `path` exists, reads it (`merge` is told whether
 // a valid image of `size` bytes was read into `image`), lets `merge` change
 // the image and replaces the file with it. A file that does not exist is left
-// missing (nothing is created). Answers whether a new file was written.
+// missing (nothing is created). Answers whether a new file was written; when
+// not, LastStoreErrno tells why (ENOENT for a file that is not there).
 using DataMerge = void (*)(std::uint8_t* image, bool imageRead, void* context);
 bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context);
 

@@ -6,6 +6,7 @@
 #include "kernel/output.h"
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
+#include "liner/sysop_report.h"
 #include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
@@ -63,12 +64,19 @@ bool LoadStats() {
   ClearScreen();
   Stats = StatsRecord{1, 1, 1};
   EncodeStats(Stats, bytes);
-  if (!CreateDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize)) {
-    WriteLn("@X0F ERROR: @X07 Something went wrong creating the stats datafile.");
-    WriteLn("@X0F        @X07 Please notify your sysop.");
-    return false;
+  switch (CreateDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize)) {
+    case CreateOutcome::Created:
+      return true;
+    case CreateOutcome::Exists:  // another node's first start made it just now
+      if (ReadDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize) != DataRead::Read) return false;
+      DecodeStats(bytes, Stats);
+      return true;
+    case CreateOutcome::Failed:
+      break;
   }
-  return true;
+  WriteLn("@X0F ERROR: @X07 Something went wrong creating the stats datafile.");
+  WriteLn("@X0F        @X07 Please notify your sysop.");
+  return false;
 }
 
 void CountCall() {
@@ -86,7 +94,8 @@ void SaveStats() {
     ++Stats.WriterCalls;
     ++RunCounts.WriterCalls;
   }
-  UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, nullptr);
+  if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, nullptr))
+    ReportStoreFailure(kStatsFileName, "this call's counts were not stored");
   RunCounts = StatsRecord{};
 }
 

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kernel/input.h"
+#include "platform/files/file_record.h"
 #include "liner/liner_test_fixture.h"
 #include "liner/stats.h"
 #include "liner/tally.h"
@@ -123,6 +126,46 @@ TEST_F(StoreConcurrencyTest, ADoorKilledWhileStoringLeavesCompleteFiles) {
   int used = TallyUsed(UserTable);
   for (int i = 1; i < used; ++i) EXPECT_GE(UserTable[i - 1].Lines, UserTable[i].Lines);
   ReleaseUsers();
+}
+
+// Doors starting together on a door directory without data files: each one
+// either creates a complete file or reads the one another door created; none
+// stops with "cannot be opened or created" (exit code 10).
+TEST_F(LinerTest, ThirtyTwoFirstStartsAtOnceAllSucceed) {
+  constexpr int kDoors = 32, kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const char* f : {"VORLIN.DAT", "VORLIN.USR", "VORLIN.STT"}) std::filesystem::remove(File(f));
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> pids;
+    for (int c = 0; c < kDoors; ++c) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(gate[1]);
+        char go;
+        (void)!read(gate[0], &go, 1);  // all start at the same moment
+        PushBackKey(13);               // the first start's Press-Enter prompt
+        SetFileRetryRule(200, 1);      // a tick between tries: many doors queue for the lock
+        if (!LoadStats()) _exit(11);
+        if (!LoadWall()) _exit(12);
+        _exit(LoadUsers() ? 0 : 10);
+      }
+      pids.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : pids) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    }
+    EXPECT_EQ(ReadBytes(File("VORLIN.DAT")).size(), kWallFileSize);
+    EXPECT_EQ(ReadBytes(File("VORLIN.USR")).size(), kTallyFileSize);
+    EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0}));
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

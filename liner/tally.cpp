@@ -9,6 +9,7 @@
 #include "kernel/output.h"
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
+#include "liner/sysop_report.h"
 #include "platform/files/paths.h"
 #include "platform/files/process.h"
 #include "platform/text/strings.h"
@@ -132,20 +133,31 @@ bool LoadUsers() {
       break;
   }
   // A new file is all zero bytes: every slot free.
-  if (!CreateDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
-    ClearScreen();
-    WriteLn("@X0F ERROR: @X07 Something went wrong creating the User datafile.");
-    WriteLn("@X0F        @X07 Please notify your sysop.");
-    Halt(10);
+  switch (CreateDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
+    case CreateOutcome::Created:
+      return true;
+    case CreateOutcome::Exists:  // another node's first start made it just now
+      if (ReadDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize) != DataRead::Read) {
+        ReleaseUsers();
+        return false;
+      }
+      DecodeTally(raw, UserTable);
+      return true;
+    case CreateOutcome::Failed:
+      break;
   }
-  return true;
+  ClearScreen();
+  WriteLn("@X0F ERROR: @X07 Something went wrong creating the User datafile.");
+  WriteLn("@X0F        @X07 Please notify your sysop.");
+  Halt(10);
 }
 
 void CountLine(std::string_view name) {
   if (!UserTable) return;
   std::string_view pending = name;
-  UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
+  bool written = UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
   // Not merged (no file, or no lock): count in memory only.
+  if (!written) ReportStoreFailure(kTallyFileName, "a line was not counted");
   if (!pending.empty()) {
     TallyAdd(UserTable, pending);
     SortTally(UserTable);

@@ -66,10 +66,17 @@ bool CreateWallFile() {
   DefaultWall(LinerWall);
   std::uint8_t bytes[kWallFileSize];
   EncodeWall(LinerWall, bytes);
-  if (!CreateDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize)) {
-    WriteLn("@X0F ERROR: @X07 Something went wrong creating the liner datafile.");
-    WriteLn("@X0F        @X07 Please notify your sysop.");
-    return false;
+  switch (CreateDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize)) {
+    case CreateOutcome::Created:
+      break;
+    case CreateOutcome::Exists:  // another node's first start made it just now
+      if (ReadDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize) != DataRead::Read) return false;
+      DecodeWall(bytes, LinerWall);
+      return true;
+    case CreateOutcome::Failed:
+      WriteLn("@X0F ERROR: @X07 Something went wrong creating the liner datafile.");
+      WriteLn("@X0F        @X07 Please notify your sysop.");
+      return false;
   }
   WriteLn(" @X0C \xFE @X0F First time startup detected!");
   WriteLn(" @X0E \xFE @X07 Created new datafile.");
@@ -142,12 +149,13 @@ bool LoadWall() {
   return CreateWallFile();
 }
 
-void StoreLine(std::string_view text, std::string_view author) {
+bool StoreLine(std::string_view text, std::string_view author) {
   StoreRequest req{text, author};
-  UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
+  bool written = UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
   // No file (deleted since start-up) or no lock: the wall on screen still
   // shows the line.
   if (!req.Stored) PushLine(LinerWall, text, author);
+  return written;
 }
 
 void DrawWall(int first) {

@@ -38,7 +38,9 @@ void PushLine(LinerEntry* wall, std::string_view text, std::string_view author);
 bool LoadWall();
 // Adds the line to the wall and writes the file (merged with what other nodes
 // stored meanwhile). An existing file only: a deleted file stays deleted.
-void StoreLine(std::string_view text, std::string_view author);
+// Answers whether the line is in the file; when not (no file, no lock, a full
+// disk) the wall in memory still shows it, and the caller must be told.
+bool StoreLine(std::string_view text, std::string_view author);
 
 // Draws entries `first` to 20, entry i on row i - first + 2 (first = 2 frees
 // row 21 for the inline editor).

@@ -11,6 +11,7 @@
 #include "liner/press_enter.h"
 #include "liner/read_liner.h"
 #include "liner/stats.h"
+#include "liner/sysop_report.h"
 #include "liner/tally.h"
 #include "liner/twit_list.h"
 #include "liner/wall.h"
@@ -38,16 +39,25 @@ void ShowMessageScreen(std::string_view activity, std::string_view line1, std::s
   SetLinerActivity(kActivityBrowsing);
 }
 
-// Stores the edited line for this caller and counts it.
-void StoreTypedLine() {
-  std::string author = AuthorName();
-  StoreLine(LinerInput, author);
-  CountLine(author);
+// A line that did not reach the file is never passed off as stored: the
+// caller is told, and so is the sysop.
+void ShowNotStoredScreen() {
+  ShowMessageScreen(kActivityBrowsing, "                 @X0F Sorry! Your line could not be stored on the wall.",
+                    "          It stays on your screen only. The sysop has been told of it.");
 }
 
-void CountThisLine() {
+// Stores the edited line for this caller and counts it; answers whether it
+// was stored.
+bool StoreTypedLine() {
+  std::string author = AuthorName();
+  if (!StoreLine(LinerInput, author)) {
+    ReportStoreFailure(kWallFileName, "the line of " + author + " was not stored");
+    return false;
+  }
+  CountLine(author);
   ++LinesThisCall;
   CountStoredLine();
+  return true;
 }
 
 void SeparateEditor() {
@@ -64,9 +74,9 @@ void SeparateEditor() {
     return;
   }
   if (!FlagSet(Config.AllowColorMacros)) LinerInput = RemoveColourCodes(LinerInput);
-  StoreTypedLine();
-  CountThisLine();
+  bool stored = StoreTypedLine();
   DiscardScreen();
+  if (!stored) ShowNotStoredScreen();
   ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
   DrawWall(1);
   DrawTopTen();
@@ -86,9 +96,10 @@ void InlineEditor() {
     Write(" ");
     GotoXYColour(50, 21, 8);
     Write(" ");
-    StoreTypedLine();
-    DrawTopTen();
-    CountThisLine();
+    if (StoreTypedLine())
+      DrawTopTen();
+    else
+      ShowNotStoredScreen();
   }
   DrawWall(1);
   DrawStats();

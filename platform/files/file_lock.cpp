@@ -6,10 +6,17 @@
 // "<data name>.<pid>-<n>.TMP"; one left behind by a killed writer is removed
 // by the next process that takes the lock, once it is a minute old (a writer
 // that does not lock may still be busy with a younger one).
+//
+// Symbolic links are followed first, so that doors sharing one file through
+// links share its lock too. Where no file can be made beside the data file
+// (a read-only directory), the data file itself carries the lock and is
+// overwritten in place.
 #include "platform/files/file_lock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +28,24 @@
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 
+int LastStoreErrno = 0;
+
 namespace {
 
 constexpr std::time_t kStaleTempSeconds = 60;
+constexpr int kMaxLinks = 40;  // as the host allows in one path
+// When the data file carries the lock it takes one byte far past any data,
+// clear of the bytes the file layer's sharing modes lock (file_record.cpp).
+constexpr off_t kDataFileLockByte = off_t(0x7FFFFFFE00000000LL);
+
+// The directory cannot take a new file, though files in it may be writable.
+bool DirectoryRefuses(int err) { return err == EACCES || err == EROFS || err == EPERM; }
+
+bool Fail(int err) {
+  LastStoreErrno = err;
+  LastFileError = DosErrorOf(err);
+  return false;
+}
 
 std::string NamePart(const std::string& path) {
   std::size_t at = path.find_last_of('/');
@@ -81,34 +103,38 @@ bool WriteAll(int fd, std::string_view data) {
 
 bool LockDataFile(DataFileLock& lock, std::string_view dataPath) {
   UnlockDataFile(lock);
-  std::string dataHost = HostPath(dataPath);
-  std::string lockHost = HostPath(std::string(dataPath) + ".LCK");
+  std::string dataHost = ResolvedDataPath(dataPath);
+  std::string lockHost = dataHost + ".LCK";
   LastFileAttempts = 0;
   for (;;) {
     ++LastFileAttempts;
     int fd = ::open(lockHost.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      LastFileError = DosErrorOf(errno);
-      return false;
+    bool onData = false;
+    if (fd < 0 && DirectoryRefuses(errno)) {
+      // No lock file can be made here: the data file carries the lock.
+      int err = errno;
+      fd = ::open(dataHost.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) errno = err;
+      onData = true;
     }
+    if (fd < 0) return Fail(errno);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_start = onData ? kDataFileLockByte : 0;
+    fl.l_len = onData ? 1 : 0;
     if (fcntl(fd, F_OFD_SETLK, &fl) == 0) {
       lock.fd = fd;
       LastFileError = 0;
-      RemoveStaleTemps(dataHost);
+      LastStoreErrno = 0;
+      if (!onData) RemoveStaleTemps(dataHost);
       return true;
     }
     int err = errno;
     ::close(fd);
-    if (err != EAGAIN && err != EACCES) {
-      LastFileError = DosErrorOf(err);
-      return false;
-    }
+    if (err != EAGAIN && err != EACCES) return Fail(err);
     LastFileError = 5;
+    LastStoreErrno = EAGAIN;
     if (LastFileAttempts >= FileRetryAttempts()) return false;
     DelayTicks(std::uint16_t(FileRetryTicks()));
   }
@@ -119,17 +145,70 @@ void UnlockDataFile(DataFileLock& lock) {
   lock.fd = -1;
 }
 
+std::string ResolvedDataPath(std::string_view path) {
+  std::string host = HostPath(path);
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t n = readlink(host.c_str(), target, sizeof target - 1);
+    if (n <= 0) break;
+    std::string next(target, std::size_t(n));
+    host = next[0] == '/' ? next : DirOf(host) + next;
+  }
+  return host;
+}
+
+namespace {
+
+// Over the old contents of an existing file, in one write; the file keeps its
+// inode, so its lock and every link to it stay.
+bool OverwriteInPlace(const std::string& host, std::string_view data) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  bool ok = true;
+  std::size_t at = 0;
+  while (ok && at < data.size()) {
+    ssize_t n = ::pwrite(fd, data.data() + at, data.size() - at, off_t(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+    } else {
+      at += std::size_t(n);
+    }
+  }
+  ok = ok && ftruncate(fd, off_t(data.size())) == 0 && fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) return Fail(err);
+  LastFileError = 0;
+  LastStoreErrno = 0;
+  return true;
+}
+
+}  // namespace
+
 bool ReplaceFileContents(std::string_view path, std::string_view data) {
   static unsigned counter = 0;
-  std::string host = HostPath(path);
+  std::string host = ResolvedDataPath(path);
   if (host.empty() || host.back() == '/') {
     LastFileError = 2;
+    LastStoreErrno = ENOENT;
     return false;
   }
   std::string temp = host + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".TMP";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    LastFileError = errno == ENOENT ? 3 : DosErrorOf(errno);  // only the directory can be missing
+    int err = errno;
+    struct stat st;
+    if (DirectoryRefuses(err) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      return OverwriteInPlace(host, data);
+    Fail(err);
+    if (err == ENOENT) LastFileError = 3;  // only the directory can be missing
     return false;
   }
   // The new file keeps the old one's permissions.
@@ -147,8 +226,7 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    LastFileError = DosErrorOf(err);
-    return false;
+    return Fail(err);
   }
   // Make the rename itself durable.
   std::string dir = DirOf(host);
@@ -158,5 +236,17 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
     ::close(dfd);
   }
   LastFileError = 0;
+  LastStoreErrno = 0;
   return true;
+}
+
+CreateOutcome CreateNewFile(std::string_view path, std::string_view data) {
+  DataFileLock lock;
+  if (!LockDataFile(lock, path)) return CreateOutcome::Failed;
+  CreateOutcome outcome = CreateOutcome::Exists;
+  struct stat st;
+  if (stat(ResolvedDataPath(path).c_str(), &st) != 0)
+    outcome = ReplaceFileContents(path, data) ? CreateOutcome::Created : CreateOutcome::Failed;
+  UnlockDataFile(lock);
+  return outcome;
 }

@@ -5,14 +5,30 @@
 // beside it ("<name>.LCK") is locked for the whole read-modify-write, and the
 // new contents go in with ReplaceFileContents, so a process killed at any
 // moment leaves either the old or the new complete file.
+//
+// A data file that is a symbolic link (one wall shared by several door
+// directories) is worked on where the link leads: the lock file and the
+// temporary file stand beside the real file, and the link stays a link.
+// Where that directory cannot take new files but the data file is writable,
+// the lock is taken on the data file itself and the new contents are written
+// over the old in place, in one write of the same size.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 struct DataFileLock {
-  int fd = -1;  // the open lock file, -1 when not held
+  int fd = -1;  // the open lock file (or the data file itself), -1 when not held
 };
+
+// The host's errno of the last failure of LockDataFile, ReplaceFileContents or
+// CreateNewFile (0 after a success), for the sysop's report.
+extern int LastStoreErrno;
+
+// Where `path` (through HostPath) really is: symbolic links followed, also
+// one that leads to a file not there yet.
+std::string ResolvedDataPath(std::string_view path);
 
 // Takes the exclusive lock for the data file `dataPath` (through HostPath),
 // with the retry rule (60 attempts, 3 ticks apart). Removes stray temporary
@@ -22,5 +38,12 @@ void UnlockDataFile(DataFileLock& lock);
 
 // Writes `data` to a temporary file in the same directory, flushes it to the
 // disk and renames it over `path`. False with LastFileError set on failure; the
-// old file is then untouched.
+// old file is then untouched (a full disk, a file-size limit). In a directory
+// that takes no new files an existing file is overwritten in place instead.
 bool ReplaceFileContents(std::string_view path, std::string_view data);
+
+// Creates `path` with `data` under its lock when it is still missing, complete
+// or not at all: any number of first starts at once each either create the
+// file or find the one another made (Exists).
+enum class CreateOutcome : std::uint8_t { Created, Exists, Failed };
+CreateOutcome CreateNewFile(std::string_view path, std::string_view data);

@@ -2,16 +2,23 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/files/file_record.h"
+#include "platform/files/process.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/whole_files.h"
 
 namespace {
@@ -38,6 +45,27 @@ class FileLockTest : public ::testing::Test {
   }
   std::string dir_;
 };
+
+// Runs `body` in a child process; answers its exit code (-1 after a signal).
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Adds 1 to the number in `data`, under its lock, `times` times.
+int Increment(const std::string& data, int times) {
+  for (int i = 0; i < times; ++i) {
+    DataFileLock lock;
+    if (!LockDataFile(lock, data)) return 2;
+    long v = std::stol("0" + test_support::ReadWholeFile(data));
+    if (!ReplaceFileContents(data, std::to_string(v + 1))) return 4;
+    UnlockDataFile(lock);
+  }
+  return 0;
+}
 
 // Four processes each add 1 to a counter file 8 times, every update a
 // locked read-modify-replace: none is lost, no temporary file stays behind.
@@ -139,6 +167,109 @@ TEST_F(FileLockTest, ReplaceKeepsNameCaseAndModeAndFailsCleanly) {
   EXPECT_FALSE(ReplaceFileContents(dir_ + "NODIR/X.DAT", "x"));
   EXPECT_EQ(LastFileError, 3);
   EXPECT_FALSE(ReplaceFileContents("", "x"));
+}
+
+// One file shared by two door directories through symbolic links: the links
+// stay links, every update reaches the one file, and the doors on either
+// side lock each other out (the lock stands beside the real file).
+TEST_F(FileLockTest, SymbolicLinksShareOneFileAndOneLock) {
+  for (const char* d : {"shared", "a", "b"}) mkdir((dir_ + d).c_str(), 0755);
+  test_support::WriteWholeFile(dir_ + "shared/VORLIN.DAT", "0");
+  ASSERT_EQ(symlink("../shared/VORLIN.DAT", (dir_ + "a/VORLIN.DAT").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "shared/VORLIN.DAT").c_str(), (dir_ + "b/VORLIN.DAT").c_str()), 0);
+  // A link to a file not there yet is created where it leads.
+  ASSERT_EQ(symlink("../shared/VORLIN.USR", (dir_ + "a/VORLIN.USR").c_str()), 0);
+  EXPECT_EQ(CreateNewFile(dir_ + "a/VORLIN.USR", "tally"), CreateOutcome::Created);
+  EXPECT_EQ(CreateNewFile(dir_ + "a/VORLIN.USR", "other"), CreateOutcome::Exists);
+  EXPECT_EQ(Get("shared/VORLIN.USR"), "tally");
+
+  const int kUpdates = 10;
+  std::vector<pid_t> pids;
+  for (const char* side : {"a", "b", "a", "b"}) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(Increment(dir_ + side + "/VORLIN.DAT", kUpdates));
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  EXPECT_EQ(Get("shared/VORLIN.DAT"), std::to_string(4 * kUpdates));
+  for (const char* link : {"a/VORLIN.DAT", "b/VORLIN.DAT", "a/VORLIN.USR"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(access((dir_ + "a/VORLIN.DAT.LCK").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir_ + "shared/VORLIN.DAT.LCK").c_str(), F_OK), 0);
+}
+
+// A directory that takes no new files, with a writable data file: the file
+// carries the lock and is overwritten in place. A file that is missing there,
+// or not writable, fails and says so.
+TEST_F(FileLockTest, ReadOnlyDirectoryWritesInPlace) {
+  test_support::WriteWholeFile(dir_ + "VORLIN.DAT", "old contents");
+  test_support::WriteWholeFile(dir_ + "VORLIN.STT", "counts");
+  chmod((dir_ + "VORLIN.DAT").c_str(), 0666);
+  chmod((dir_ + "VORLIN.STT").c_str(), 0444);
+  chmod(dir_.c_str(), 0555);
+  int code = InChild([&] {
+    if (!test_support::BecomeOrdinaryUser()) return 10;
+    if (Increment(dir_ + "VORLIN.DAT", 0) != 0) return 11;
+    DataFileLock lock;
+    if (!LockDataFile(lock, dir_ + "VORLIN.DAT")) return 12;
+    if (!ReplaceFileContents(dir_ + "VORLIN.DAT", "new")) return 13;
+    UnlockDataFile(lock);
+    if (ReplaceFileContents(dir_ + "VORLIN.STT", "x") || LastStoreErrno != EACCES) return 14;
+    if (CreateNewFile(dir_ + "VORLIN.USR", "x") != CreateOutcome::Failed || LastStoreErrno != EACCES) return 15;
+    return 0;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("VORLIN.DAT"), "new");  // shortened to the new size
+  EXPECT_EQ(Get("VORLIN.STT"), "counts");
+  EXPECT_EQ(CountEntries(), 2);  // no lock file, no temporary file
+}
+
+// A write that does not fit (a file-size limit, a full file system) leaves
+// the old file whole and no temporary file behind.
+TEST_F(FileLockTest, AFullDiskLeavesTheOldFileWhole) {
+  const std::string data = dir_ + "VORLIN.USR";
+  const std::string old(3000, 'o');
+  test_support::WriteWholeFile(data, old);
+  int code = InChild([&] {
+    PlatformInit();  // the door's own signal set-up: no death by SIGXFSZ
+    rlimit limit{2048, 2048};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    if (ReplaceFileContents(data, std::string(4000, 'n'))) return 11;
+    return LastStoreErrno == EFBIG ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("VORLIN.USR"), old);
+  EXPECT_EQ(CountEntries(), 1);
+
+  // A real full file system, where one can be mounted for the test.
+  const std::string mnt = dir_ + "small";
+  mkdir(mnt.c_str(), 0755);
+  code = InChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return 77;
+    const std::string file = mnt + "/VORLIN.USR";
+    if (!ReplaceFileContents(file, std::string(30000, 'o'))) return 10;
+    test_support::WriteWholeFile(mnt + "/filler", std::string(60000, 'f'));  // whatever fits
+    if (ReplaceFileContents(file, std::string(30000, 'n'))) return 11;
+    if (LastStoreErrno != ENOSPC) return 12;
+    if (test_support::ReadWholeFile(file) != std::string(30000, 'o')) return 13;
+    DIR* d = opendir(mnt.c_str());
+    int entries = 0;
+    while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+    closedir(d);
+    return entries == 2 ? 0 : 14;
+  });
+  if (code == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 // - SIGHUP: sets HangupSignalled; the caller's line driver reports it as a
 //   lost carrier, and the kernel's carrier rule ends the session.
 // - SIGPIPE is ignored: a write to a closed connection fails with EPIPE.
+// - SIGXFSZ is ignored: a write past a file-size limit fails with EFBIG, like
+//   one on a full disk, and the file layer keeps the old file.
 // Work that must run at exit belongs in the exit chain: Halt ends with _exit,
 // so other atexit handlers do not run after it.
 #include "platform/files/process.h"
@@ -80,6 +82,7 @@ void PlatformInit() {
   done = true;
   LongNameFlag = DetectEnvironment() == 3 ? 1 : 0;  // 0 and 0 on this host
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTERM, OnTerminate);
   Install(SIGINT, OnTerminate);
   Install(SIGHUP, OnHangup);

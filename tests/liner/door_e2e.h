@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,7 @@ class DoorE2ETest : public ::testing::Test {
              std::vector<std::string> extraEnv = {}) {
     DoorPty::Options o;
     o.Program = door_ + "/vorlin";
+    o.InChild = inChild_;
     o.Args = std::move(args);
     o.Env = {"PATH=/usr/bin:/bin", "PORT=TTY"};
     if (withRa) o.Env.push_back("RA=" + ra_);
@@ -165,6 +167,7 @@ class DoorE2ETest : public ::testing::Test {
   std::string Door(const std::string& name) const { return door_ + "/" + name; }
 
   std::string root_, ra_, node_, door_;
+  std::function<void()> inChild_;  // for the next Start: run in the door's process before it begins
   DemoCaller caller_;
   std::unique_ptr<DoorPty> door;
 };

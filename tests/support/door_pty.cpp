@@ -66,6 +66,7 @@ DoorPty::DoorPty(const Options& o) {
       close(staged[i]);
     }
     if (!o.WorkDir.empty() && chdir(o.WorkDir.c_str()) != 0) _exit(126);
+    if (o.InChild) o.InChild();
     execve(o.Program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,7 @@ class DoorPty : public CallerScreen {
     // speaking telnet): the screen is then what arrives there, keys go there,
     // and the pseudo-terminal is the sysop's (its output kept apart).
     int CallerFd = -1;
+    std::function<void()> InChild;      // run in the child just before the program (limits, user)
   };
 
   explicit DoorPty(const Options& options);
