@@ -74,7 +74,7 @@ CallerScreen::~CallerScreen() {
 
 void CallerScreen::Show(std::string_view bytes) {
   output_ += bytes;
-  std::string utf8 = Cp437ToUtf8(bytes);
+  std::string utf8 = utf8_ ? std::string(bytes) : Cp437ToUtf8(bytes);
   vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 

@@ -41,6 +41,9 @@ class CallerScreen {
   const std::string& Output() const { return output_; }
   // Lines the emulator scrolled off the top of its screen.
   int ScrolledLines() const { return scrolled_; }
+  // A caller whose terminal reads UTF-8 (-EUTF8): the bytes go to the
+  // emulator as they are.
+  void ReadUtf8(bool on) { utf8_ = on; }
 
  protected:
   CallerScreen();
@@ -56,6 +59,7 @@ class CallerScreen {
   static int PushLine(int cols, const void* cells, void* user);
 
   std::string output_;
+  bool utf8_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int scrolled_ = 0;
