@@ -61,9 +61,13 @@ TEST(TextDropReadTest, Door32SysFields) {
 
   f.LineType = 0;
   f.Emulation = 1;
-  r = ReadTextDropFile(Kind::Door32Sys, Door32SysLines(f));
+  auto longer = Door32SysLines(f);
+  longer.insert(longer.end(), {"extra", "lines", "a newer BBS writes"});
+  r = ReadTextDropFile(Kind::Door32Sys, longer);
+  EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.Line.Kind, DropLineKind::Local);
   EXPECT_FALSE(r.Caller.Avatar);
+  EXPECT_EQ(r.Caller.Node, 1);
 }
 
 TEST(TextDropReadTest, DoorSysFields) {
