@@ -67,7 +67,7 @@ TEST(TextDropReadTest, Door32SysFields) {
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.Line.Kind, DropLineKind::Local);
   EXPECT_FALSE(r.Caller.Avatar);
-  EXPECT_EQ(r.Caller.Node, 1);
+  EXPECT_EQ(r.Caller.Node, 3);
 }
 
 TEST(TextDropReadTest, DoorSysFields) {
