@@ -28,7 +28,8 @@ bool LoadedBefore = false;  // the first load always restarts the minute count
 
 // Minutes the caller had used beyond the daily allowance when the file was
 // read. Time left is then 0, and saving adds them back so that minutes used
-// today never shrink because of the bound.
+// today never shrink because of the bound; the minutes the door ran with none
+// left (the session's MinutesPastLimit) are added too.
 std::int32_t OverdrawnMinutes = 0;
 
 std::uint8_t* Image() { return ExitInfoImage.data(); }
@@ -120,7 +121,7 @@ void SaveExitInfo() {
 
   if (Session.MinutesLeft != 65535) {
     std::int32_t used = static_cast<std::int32_t>(limits.MinutesPerDay()) - Session.MinutesLeft +
-                        OverdrawnMinutes;
+                        OverdrawnMinutes + Session.MinutesPastLimit;
     PutImageWord(Image(), F::Elapsed,
                  static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp<std::int32_t>(used, -32768, 32767))));
   }

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "bbs/ra_test_support.h"
+#include "kernel/timers.h"
+#include "platform/files/clock.h"
 #include "platform/files/paths.h"
 
 namespace {
@@ -165,16 +167,21 @@ TEST_F(ExitInfoTest, MinutesLeftIsBoundedAndUsedMinutesArePreserved) {
     bool limits;
     std::int16_t used;
     std::uint16_t expectLeft;
-    int sysopExtra;  // minutes the sysop gives before the save
+    int sysopExtra;   // minutes the sysop gives before the save
+    int doorMinutes;  // minutes the door runs before the save
     std::int16_t expectUsed;
   };
   const Case cases[] = {
-      {true, 15, 45, 0, 15},   {true, 15, 45, 10, 5},  // more time from the sysop: fewer used
-      {true, 75, 0, 0, 75},    {true, 75, 0, 10, 65},  {true, -10, 70, 0, -10},
-      {false, 20, 0, 0, 20},
+      {true, 15, 45, 0, 0, 15},   {true, 15, 45, 10, 0, 5},  // more time from the sysop: fewer used
+      {true, 75, 0, 0, 0, 75},    {true, 75, 0, 10, 0, 65},  {true, -10, 70, 0, 0, -10},
+      {false, 20, 0, 0, 0, 20},
+      // The door's own minutes count, also while minutes left are held at 0.
+      {true, 15, 45, 0, 2, 17},   {true, 75, 0, 0, 2, 77},   {false, 20, 0, 0, 2, 22},
+      {true, 59, 1, 0, 3, 62},    // the last minute left, then two past it
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "limits " << c.limits << " used " << c.used << " extra " << c.sysopExtra);
+    SCOPED_TRACE(testing::Message() << "limits " << c.limits << " used " << c.used << " extra " << c.sysopExtra
+                                    << " door " << c.doorMinutes);
     WriteBbs();
     if (!c.limits) std::filesystem::remove(BbsFile("LIMITS.RA"));
     ExitInfoFixture e = Caller();
@@ -183,6 +190,13 @@ TEST_F(ExitInfoTest, MinutesLeftIsBoundedAndUsedMinutesArePreserved) {
     ASSERT_TRUE(LoadExitInfo());
     EXPECT_EQ(Session.MinutesLeft, c.expectLeft);
     Session.MinutesLeft = static_cast<std::uint16_t>(Session.MinutesLeft + c.sysopExtra);
+    if (c.doorMinutes > 0) {
+      // The timers last looked that many minutes ago.
+      const std::uint32_t ticks = static_cast<std::uint32_t>(c.doorMinutes) * kTicksPerMinute + 1u;
+      Session.LastTick = (Ticks() + kTicksPerDay - ticks) % kTicksPerDay;
+      if (Session.LastTick == 0) Session.LastTick = kTicksPerDay - 1;
+      UpdateTimers();
+    }
     SaveExitInfo();
     std::vector<std::uint8_t> out = Read(NodeFile("EXITINFO.BBS"));
     EXPECT_EQ(static_cast<std::int16_t>(WordAt(out, F::Elapsed)), c.expectUsed);

@@ -41,6 +41,7 @@ void SetDropFileCaller(const DropFileCaller& caller, bool restartClock) {
   Session.ConnectSpeed = caller.ConnectSpeed;
   if (Session.ConnectSpeed == 0) SetComPort(0);
   Session.MinutesLeft = caller.MinutesLeft;
+  Session.MinutesPastLimit = 0;  // the file's minutes used today are the new base
   Session.AvatarMode = caller.Avatar ? 1 : 0;
   if (restartClock) {
     Session.MinuteTicks = 0;

@@ -2,6 +2,8 @@
 // start-up, the session start with the sysop's terminal, and the exit work.
 #include "kernel/session.h"
 
+#include <unistd.h>
+
 #include "kernel/caller_charset.h"
 #include "kernel/input.h"
 #include "kernel/macros.h"
@@ -81,15 +83,22 @@ bool gSysopForCallerOnStdio = false;
 // streams are the sysop's when they are a terminal (platform/console's rule).
 // Chosen before the caller's line is opened, so that the line saves and puts
 // back the terminal's own mode, never the mirror's raw one.
-void SelectSysopTerminal() {
+// A local session without a terminal watches standard input instead, so
+// that its end ends the session; not the first, provisional session of
+// KernelInit (the real one is known once the drop file is read).
+void SelectSysopTerminal(bool provisional) {
   bool callerOnStdio = !Session.LocalMode && Session.CommType == 3 && Session.ComPort == 0;
   ProgramConsoleToStderr = callerOnStdio;
-  if (gSysopChosen && gSysopForCallerOnStdio == callerOnStdio && SysopTerminalActive()) return;
-  SysopTerminalClose();
-  gSysopChosen = true;
-  gSysopForCallerOnStdio = callerOnStdio;
-  SysopTerminalOpenFor(callerOnStdio);
+  if (!gSysopChosen || gSysopForCallerOnStdio != callerOnStdio || !SysopTerminalActive()) {
+    SysopTerminalClose();
+    gSysopChosen = true;
+    gSysopForCallerOnStdio = callerOnStdio;
+    SysopTerminalOpenFor(callerOnStdio);
+  }
+  SysopInputWatch(Session.LocalMode && !provisional && !SysopTerminalActive() ? STDIN_FILENO : -1);
 }
+
+bool gKernelStarting = false;
 
 // ---------------------------------------------------------------------------
 // Exit work
@@ -133,7 +142,9 @@ void KernelInit() {
 
   Hooks.LocalKeyHook = AlwaysTrue;
   MacrosInit();
+  gKernelStarting = true;
   OpenSession();
+  gKernelStarting = false;
 }
 
 bool OpenSession() {
@@ -143,7 +154,7 @@ bool OpenSession() {
     Session.LocalMode = 0;
   }
 
-  SelectSysopTerminal();
+  SelectSysopTerminal(gKernelStarting);
   if (!Session.LocalMode) {
     OpenComm();
   } else {

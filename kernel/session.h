@@ -122,6 +122,7 @@ struct DoorSession {
 
   // --- timers ---
   std::uint16_t MinutesUsed = 0;
+  std::uint16_t MinutesPastLimit = 0;  // minutes taken while MinutesLeft was held at 0
   std::uint16_t InactiveSeconds = 0;
   std::uint16_t InactivityLimit = 180;
   std::uint8_t CountInactivity = 1;

@@ -3,13 +3,29 @@
 #include "kernel/session.h"
 #include "kernel/caller_charset.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
 #include "platform/files/process.h"
 
+namespace {
+
+bool gEnding = false;  // the carrier rule is ending the session
+
+// The caller is still there: the line's carrier, or in a local session the
+// sysop's own side (its terminal has not hung up, its standard input has not
+// ended, no SIGHUP came). While the session ends, the local side counts as up.
+bool CallerStillThere() {
+  if (!Session.LocalMode) return Comm.CarrierDetect();
+  return gEnding || !(HangupSignalled || SysopInputGone());
+}
+
+}  // namespace
+
 bool CheckCarrier() {
   Call(Hooks.StatusHook);
-  if (Session.LocalMode || Comm.CarrierDetect()) return true;
+  if (CallerStillThere()) return true;
   if (Session.HaltOnCarrierLoss) {
+    gEnding = true;
     Session.LocalMode = 1;  // nothing more goes out to a line that is gone
     Call(Hooks.CarrierLostHook);
     Halt(1);

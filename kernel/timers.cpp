@@ -45,6 +45,9 @@ void UpdateTimers() {
     if (!Session.TimeFrozen && Session.MinutesLeft != 65535 && Session.MinutesLeft != 0) {
       --Session.MinutesLeft;
       Call(Hooks.MinuteHook);
+    } else if (!Session.TimeFrozen && Session.MinutesLeft == 0 && Session.MinutesPastLimit != 65535) {
+      // No minute left to take: the drop file still learns that it was used.
+      ++Session.MinutesPastLimit;
     }
     ++Session.MinutesUsed;
   }

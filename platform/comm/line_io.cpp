@@ -94,7 +94,7 @@ void MakeRoom(CallerLine& line, std::size_t need) {
 void WaitWritable(CallerLine& line) {
   pollfd p{line.OutFd, POLLOUT, 0};
   int r = poll(&p, 1, kTickMs);
-  if (HangupSignalled) LineMarkLost(line);
+  if (CallerHangupSignalled()) LineMarkLost(line);
   else if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT)) LineMarkLost(line);
 }
 
@@ -285,13 +285,13 @@ std::uint8_t LineReceive(CallerLine& line) {
     LineFlush(line);  // the caller sees everything before the door waits for a key
     pollfd p{line.InFd, POLLIN, 0};
     poll(&p, 1, kTickMs);
-    if (HangupSignalled) LineMarkLost(line);
+    if (CallerHangupSignalled()) LineMarkLost(line);
   }
 }
 
 bool LineUp(CallerLine& line) {
   if (!line.Attached || line.Lost) return false;
-  if (HangupSignalled) {
+  if (CallerHangupSignalled()) {
     LineMarkLost(line);
     return false;
   }

@@ -11,7 +11,8 @@
 //
 // Carrier loss (Lost) is end of input, a read error (EIO of a hung-up
 // terminal, ECONNRESET), a hang-up reported by poll on either descriptor, a
-// write that fails with EPIPE / ECONNRESET / EIO, or SIGHUP. It is final for
+// write that fails with EPIPE / ECONNRESET / EIO, or a SIGHUP that is the
+// caller's (CallerHangupSignalled). It is final for
 // the line; the input descriptor then leaves the wait sources, so a wait does
 // not wake up over and over on a dead descriptor.
 #pragma once

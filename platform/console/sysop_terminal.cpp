@@ -470,7 +470,53 @@ void SysopTerminalResume() {
   SysopTerminalRefresh();
 }
 
+namespace {
+
+// Standard input of a local session that has no terminal (a pipe, a file,
+// /dev/null): its bytes arrive as plain keys, and its end is noticed.
+struct WatchedInput {
+  int fd = -1;
+  bool ended = false;
+};
+WatchedInput Watched;
+
+void EndWatchedInput() {
+  Watched.ended = true;
+  RemoveWaitSource(Watched.fd);
+}
+
+void PollWatchedInput() {
+  if (Watched.fd < 0 || Watched.ended) return;
+  std::uint8_t buf[256];
+  for (;;) {
+    pollfd pfd{Watched.fd, POLLIN, 0};
+    int r = ::poll(&pfd, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    if (pfd.revents & POLLNVAL) return EndWatchedInput();
+    ssize_t n = ::read(Watched.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) return EndWatchedInput();
+    for (ssize_t i = 0; i < n; ++i) LocalStuffKey(buf[i], 0);
+    if (static_cast<std::size_t>(n) < sizeof buf) return;
+  }
+}
+
+}  // namespace
+
+void SysopInputWatch(int fd) {
+  if (Watched.fd >= 0 && !Watched.ended) RemoveWaitSource(Watched.fd);
+  Watched = WatchedInput{};
+  if (fd < 0 || ::isatty(fd) || ::fcntl(fd, F_GETFL) < 0) return;
+  Watched.fd = fd;
+  AddWaitSource(fd);
+}
+
+bool SysopInputGone() { return (Term.open && Term.lost) || Watched.ended; }
+
 void SysopTerminalPollKeys() {
+  PollWatchedInput();
   if (!SysopTerminalActive()) return;
   std::uint8_t buf[256];
   bool got = false;

@@ -37,6 +37,12 @@ bool SysopTerminalOpenFor(bool callerOnStdio);
 // the controlling terminal is told by its session: only descriptors of that
 // terminal answer tcgetsid. Other terminals compare by device.
 bool SameTerminal(int a, int b);
+// A local session without a terminal still has standard input: SysopInputWatch
+// takes its bytes as plain keys (fd -1, or a terminal: nothing is watched).
+void SysopInputWatch(int fd);
+// The sysop's side can send no more keys: the terminal hung up or failed, or
+// the watched standard input reached its end.
+bool SysopInputGone();
 // Reads the keys the terminal has sent into the local keyboard buffer.
 void SysopTerminalPollKeys();
 // Rings the terminal's bell.

@@ -15,7 +15,9 @@
 //   CheckTermination, which ends the program through Halt(1) outside the
 //   signal handler. While Halt runs the chain the flag is not acted on again.
 // - SIGHUP: sets HangupSignalled; the caller's line driver reports it as a
-//   lost carrier, and the kernel's carrier rule ends the session.
+//   lost carrier (unless it came with the hang-up of the controlling
+//   terminal, see CallerHangupSignalled), and the kernel's carrier rule ends
+//   the session; a local session ends on any SIGHUP.
 // - SIGPIPE is ignored: a write to a closed connection fails with EPIPE.
 // - SIGXFSZ is ignored: a write past a file-size limit fails with EFBIG, like
 //   one on a full disk, and the file layer keeps the old file.
@@ -23,6 +25,7 @@
 // so other atexit handlers do not run after it.
 #include "platform/files/process.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +54,14 @@ std::vector<ExitProc>& Chain() {
 }
 
 bool gHalting = false;
+bool gHadControllingTerminal = false;
+
+bool HasControllingTerminal() {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 void OnTerminate(int) { TerminationSignalled = 1; }
 void OnHangup(int) { HangupSignalled = 1; }
@@ -81,6 +92,7 @@ void PlatformInit() {
   if (done) return;
   done = true;
   LongNameFlag = DetectEnvironment() == 3 ? 1 : 0;  // 0 and 0 on this host
+  gHadControllingTerminal = HasControllingTerminal();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTERM, OnTerminate);
@@ -110,6 +122,18 @@ void RunExitChain() {
     c.pop_back();
     proc();
   }
+}
+
+bool CallerHangupSignalled() {
+  static bool decided = false, callers = false;
+  if (!HangupSignalled) return false;
+  if (!decided) {
+    // The kernel detaches the session from a terminal that hangs up before it
+    // sends the signal, so /dev/tty no longer opens by now.
+    decided = true;
+    callers = !gHadControllingTerminal || HasControllingTerminal();
+  }
+  return callers;
 }
 
 void CheckTermination() {

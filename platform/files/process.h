@@ -38,8 +38,13 @@ inline void CallHook(Hook& hook) {
 // Called first by every program: signal handling so that no signal ends the
 // door without its exit chain (see process.cpp).
 void PlatformInit();
-// Set by SIGHUP; the caller's line driver treats it as carrier loss.
+// Set by SIGHUP.
 extern volatile std::sig_atomic_t HangupSignalled;
+// A SIGHUP that says the caller is gone, which the caller's line driver
+// treats as carrier loss: any SIGHUP, except the one that comes with the
+// hang-up of the process's own controlling terminal (the sysop's window
+// closed). A caller on that terminal is lost through the line itself then.
+bool CallerHangupSignalled();
 // Set by SIGTERM and SIGINT; CheckTermination (called by every wait) then
 // ends the program through Halt(1).
 extern volatile std::sig_atomic_t TerminationSignalled;

@@ -90,6 +90,19 @@ inline std::string OnlineMessageFileText(int node, const std::string& name, cons
   return text;
 }
 
+// The drop file's time-of-writing field (HH:MM at offset 1307), blanked
+// before a run: the door fills it when it writes the file back.
+inline void BlankWrittenTime(const std::string& exitInfo) {
+  auto bytes = ReadBytes(exitInfo);
+  if (bytes.size() != 2363u) return;
+  for (int i = 1307; i <= 1312; ++i) bytes[i] = 0;
+  WriteBytes(exitInfo, bytes);
+}
+inline bool WrittenBack(const std::string& exitInfo) {
+  auto bytes = ReadBytes(exitInfo);
+  return bytes.size() == 2363u && bytes[1307] == 5 && bytes[1310] == ':';
+}
+
 class DoorE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {

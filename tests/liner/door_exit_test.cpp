@@ -52,6 +52,20 @@ TEST_F(DoorE2ETest, WithoutADropFileTheDoorEndsWithOne) {
   EXPECT_NE(Stderr().find("EXITINFO.BBS Not Found!"), std::string::npos) << Stderr();
 }
 
+// A local session whose standard input has ended (no terminal, nothing more
+// to read) ends like a lost carrier instead of waiting for a key for ever.
+TEST_F(DoorE2ETest, LocalSessionWithStandardInputAtItsEndEndsWithOne) {
+  PrepareDataFiles();
+  BlankWrittenTime(node_ + "/EXITINFO.BBS");
+  const std::string rc = root_ + "/rc";
+  const std::string command = "cd '" + node_ + "' && env -i PATH=/usr/bin:/bin RA='" + ra_ + "' timeout 10 '" +
+                              Door("vorlin") + "' -N1 < /dev/null > '" + root_ + "/out' 2>&1; echo $? > '" + rc + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadText(rc), "1\n") << "124 is the time-out";
+  EXPECT_TRUE(WrittenBack(node_ + "/EXITINFO.BBS"));
+  EXPECT_EQ(ReadText(ra_ + "/USERDOES.1"), "");
+}
+
 TEST_F(DoorE2ETest, QuittingWritesTheDropFileBack) {
   auto before = ReadBytes(node_ + "/EXITINFO.BBS");
   StartAtWall();

@@ -2,7 +2,11 @@
 // doors on a pseudo-terminal, telnetd, sshd or a sysop's own window give it.
 // The pseudo-terminal harness of the other end-to-end tests has no
 // controlling terminal, so what only happens there is tested here.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -107,6 +111,81 @@ TEST_F(DoorTmuxTest, UsageAndStartUpErrorsStayReadableAfterTheDoorEnds) {
     EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
     EXPECT_EQ(door_e2e::ReadText(root_ + "/stty.after"), door_e2e::ReadText(root_ + "/stty.before"));
   }
+}
+
+// The state letter of a process (R, S, Z ...); empty when it is gone.
+std::string ProcessState(int pid) {
+  std::string stat = door_e2e::ReadText("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? "" : stat.substr(close + 2, 1);
+}
+bool ProcessEnded(int pid) {
+  std::string state = ProcessState(pid);
+  return state.empty() || state == "Z";
+}
+
+// A sysop's local session whose window is closed (or whose ssh session is
+// killed) ends at once, like a caller's lost carrier: exit work done.
+TEST_F(DoorTmuxTest, LocalSessionEndsWhenItsTerminalGoesAway) {
+  PrepareDataFiles();
+  const std::string exitInfo = node_ + "/EXITINFO.BBS";
+  door_e2e::BlankWrittenTime(exitInfo);
+  TmuxPane pane("cd '" + node_ + "' && exec env " + Env() + "'" + Door("vorlin") + "' -N1");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitForText("TOP TEN")) << pane.Capture();
+  const int pid = std::atoi(pane.Display("#{pane_pid}").c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(ProcessState(pid).empty(), false);
+  pane.Kill();
+  const bool ended = WaitUntil([&] { return ProcessEnded(pid); }, 1.0);
+  if (!ended) kill(pid, SIGKILL);  // no door is left behind, whatever the outcome
+  EXPECT_TRUE(ended) << "the door went on running";
+  EXPECT_TRUE(WaitUntil([&] { return door_e2e::WrittenBack(exitInfo); }, 1.0));
+  EXPECT_EQ(Activity(), "");  // the node's activity text is taken back
+}
+
+// A caller on a socket is not the sysop's window: closing that window leaves
+// the caller's session going.
+TEST_F(DoorTmuxTest, RemoteCallerStaysWhenTheSysopsTerminalGoesAway) {
+  PrepareDataFiles();
+  caller_.Speed = 38400;
+  ASSERT_EQ(WriteDemoCaller(caller_), "");
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string port = std::to_string(ntohs(addr.sin_port));
+  // bash hands the door its caller's connection as descriptor 3.
+  TmuxPane pane("cd '" + node_ + "' && exec bash -c 'exec 3<>/dev/tcp/127.0.0.1/" + port + " && exec env " + Env() +
+                "\"" + Door("vorlin") + "\" -C3U -N1'");
+  ASSERT_TRUE(pane.Started());
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1) << pane.Capture();
+  int line = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(line, 0);
+  std::string got;
+  auto receive = [&](const std::string& text, double seconds) {
+    return WaitUntil(
+        [&] {
+          char buf[4096];
+          ssize_t n;
+          while ((n = recv(line, buf, sizeof buf, MSG_DONTWAIT)) > 0) got.append(buf, std::size_t(n));
+          return got.find(text) != std::string::npos;
+        },
+        seconds);
+  };
+  ASSERT_TRUE(receive("TOP TEN", 10)) << got;
+  ASSERT_TRUE(pane.WaitForText("TOP TEN")) << pane.Capture();  // the mirror is in the pane
+  pane.Kill();
+  EXPECT_FALSE(receive("\xFF\xFF never sent", 0.5));  // time for a wrong hang-up to show
+  ASSERT_EQ(send(line, "n", 1, MSG_NOSIGNAL), 1) << "the door dropped its caller";
+  EXPECT_TRUE(receive("Thanks for stopping by the wall!", 10)) << got;
+  close(line);
 }
 
 }  // namespace
