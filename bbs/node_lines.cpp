@@ -24,10 +24,31 @@ std::string PrefixedActivity(std::string_view text, std::string& prefix, std::si
 void WriteOneLineFile(std::string_view path, std::string_view text) {
   std::string line(text.substr(0, kMaxText));
   line += "\r\n";
+  WriteFileBytes(path, line);
+}
+
+void WriteFileBytes(std::string_view path, std::string_view bytes) {
   FileRecord f;
   if (!FileCreate(f, path, kWriteDenyWrite)) return;
-  FileWrite(f, line.data(), static_cast<std::uint16_t>(line.size()));
+  while (!bytes.empty()) {
+    auto n = static_cast<std::uint16_t>(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
+    if (!FileWrite(f, bytes.data(), n)) break;
+    bytes.remove_prefix(n);
+  }
   FileClose(f);
+}
+
+bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes) {
+  FileRecord f;
+  if (!FileOpen(f, path, kReadDenyNone)) return false;
+  std::uint32_t size = FileSize(f);
+  bool ok = size <= maxSize && size <= 0xFFFF;
+  std::uint16_t done = 0;
+  std::string data(size, '\0');
+  if (ok && size > 0) ok = FileRead(f, data.data(), static_cast<std::uint16_t>(size), done) && done == size;
+  FileClose(f);
+  if (ok) bytes = std::move(data);
+  return ok;
 }
 
 std::string ReadFirstLine(std::string_view path) {

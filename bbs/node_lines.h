@@ -16,3 +16,9 @@ std::string PrefixedActivity(std::string_view text, std::string& prefix, std::si
 void WriteOneLineFile(std::string_view path, std::string_view text);
 // The file's first line; empty when it is missing or unreadable.
 std::string ReadFirstLine(std::string_view path);
+
+// A small file's bytes as they are (at most `maxSize`); false when the file is
+// missing, unreadable or larger.
+bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes);
+// Creates or truncates the file and writes the bytes unchanged; silent.
+void WriteFileBytes(std::string_view path, std::string_view bytes);

@@ -4,6 +4,8 @@
 #include "bbs/online_messages.h"
 #include "bbs/ra_paths.h"
 #include "bbs/ra_unit.h"
+
+#include "bbs/node_lines.h"
 #include "kernel/macros.h"
 #include "kernel/session.h"
 #include "kernel/shell.h"
@@ -22,6 +24,11 @@ std::uint16_t ByteStatMacroGroup = 0;
 namespace {
 
 std::string StartActivity;  // the activity line as it was when the door started
+// The activity file's own bytes at the start, given back unchanged at the end
+// (the BBS's file may end without a line end, or hold more than one line).
+constexpr std::size_t kActivityKeptMax = 4096;
+bool StartActivityKept = false;
+std::string StartActivityBytes;
 
 bool ReadConfig() {
   FileRecord f;
@@ -74,6 +81,7 @@ bool RaStart() {
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
 
   StartActivity = GetActivity().substr(0, 79);
+  StartActivityKept = ReadSmallFile(ActivityFilePath(), kActivityKeptMax, StartActivityBytes);
 
   Hooks.IdleHook = CheckOnlineMessages;
   Hooks.ControlCodeHook = RaControlCode;
@@ -99,7 +107,10 @@ std::string RaStartError() {
 void RaExitHandler() {
   RemoveExitProc(RaExitHandler);
   ActivityPrefix.clear();
-  SetActivity(StartActivity);
+  if (StartActivityKept)
+    WriteFileBytes(ActivityFilePath(), StartActivityBytes);
+  else
+    SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
   SaveExitInfo();
 }
 

@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <optional>
+
 #include "bbs/online_messages.h"
 #include "bbs/ra_test_support.h"
 #include "platform/files/paths.h"
@@ -99,17 +101,25 @@ TEST_F(RaStartTest, InstallsHooksMacrosAndExitWork) {
 }
 
 // The door ends by carrier loss: the exit work still puts back the BBS's
-// activity line (or removes the file when there was none) and writes the
-// drop file.
+// activity file byte for byte (or removes it when there was none) and writes
+// the drop file.
 TEST_F(RaStartTest, ExitAfterLostCarrierRestoresActivityAndWritesDropFile) {
-  for (bool hadActivity : {true, false}) {
-    SCOPED_TRACE(hadActivity);
+  const std::optional<std::string> activities[] = {
+      "Browsing\r\n",
+      "Browsing",                 // no line end of its own
+      "Two\r\nlines\n",          // more than one line, a bare LF
+      std::string(120, 'x'),      // longer than the 79 characters the door reads
+      "",                         // empty
+      std::nullopt,               // no file at all
+  };
+  for (const auto& original : activities) {
+    SCOPED_TRACE(testing::PrintToString(original.value_or("(none)")));
     WriteBbs();
     WriteCaller();
     const std::string activity = BbsFile("USERDOES.1");
     std::filesystem::remove(activity);
-    if (hadActivity) {
-      ASSERT_TRUE(WriteFixtureFile(activity, {'B', 'r', 'o', 'w', 's', 'i', 'n', 'g', '\r', '\n'}));
+    if (original) {
+      ASSERT_TRUE(WriteFixtureFile(activity, std::vector<std::uint8_t>(original->begin(), original->end())));
     }
 
     pid_t pid = fork();
@@ -132,9 +142,9 @@ TEST_F(RaStartTest, ExitAfterLostCarrierRestoresActivityAndWritesDropFile) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    if (hadActivity) {
-      std::vector<std::uint8_t> line = Read(activity);
-      EXPECT_EQ(std::string(line.begin(), line.end()), "Browsing\r\n");
+    if (original) {
+      std::vector<std::uint8_t> bytes = Read(activity);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), *original);
     } else {
       EXPECT_FALSE(std::filesystem::exists(activity));
     }

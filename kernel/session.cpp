@@ -182,6 +182,7 @@ bool OpenSession() {
   Call(Hooks.MinuteHook);
   ResetOutput();
   if (!ExitProcRegistered(KernelExitWork)) AddExitProc(KernelExitWork);
+  RemoveStaleSnapshots();
   Session.SessionSetUp = 1;
   return true;
 }

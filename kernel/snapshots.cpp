@@ -42,7 +42,12 @@
 // ("vorlin" gives 1_VORLIN.G1).
 #include "kernel/snapshots.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bitset>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -68,6 +73,25 @@ struct LevelState {
   std::bitset<256> abortKeys;
 };
 LevelState Levels[256];
+
+// Node, "_", the first six characters of the program's name in capitals, ".G".
+std::string SnapshotBaseName() {
+  std::string base = BaseName(ProgramPath()).substr(0, 6);
+  for (char& c : base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return std::to_string(Session.NodeNumber) + "_" + base + ".G";
+}
+
+// A level file of `base`: the base in any letter case, then the level's digits.
+bool IsLevelFile(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() || name.size() > base.size() + 3) return false;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(base[i])) return false;
+  for (char c : name.substr(base.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 
 std::string LevelPath(std::uint8_t level) {
   return Session.SnapshotDir.str() + Session.SnapshotName.str() + std::to_string(level);
@@ -218,11 +242,7 @@ bool WriteSnapshotFile(std::string_view path, const std::uint8_t* cells, std::ui
 
 void SaveScreen() {
   ++Session.SnapshotDepth;
-  std::string base = BaseName(ProgramPath()).substr(0, 6);
-  for (char& c : base) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  Session.SnapshotName = std::to_string(Session.NodeNumber) + "_" + base + ".G";
+  Session.SnapshotName = SnapshotBaseName();
 
   LevelState& state = Levels[Session.SnapshotDepth];
   state.cursorX = Session.CursorX;
@@ -272,4 +292,19 @@ void DiscardScreen() {
 
 void DeleteAllSnapshots() {
   while (Session.SnapshotDepth > 0) DiscardScreen();
+}
+
+void RemoveStaleSnapshots() {
+  if (Session.SnapshotDepth != 0) return;  // this run's own levels are open
+  const std::string base = SnapshotBaseName();
+  std::string dir = HostPath(Session.SnapshotDir.view());
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  while (dirent* e = readdir(d)) {
+    struct stat st;
+    std::string path = dir + e->d_name;
+    if (IsLevelFile(e->d_name, base) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  closedir(d);
 }

@@ -16,3 +16,6 @@ bool WriteSnapshotFile(std::string_view path, const std::uint8_t* cells, std::ui
                        std::uint8_t cursorRow, bool clearFirst);
 // Deletes every outstanding snapshot file, newest first (exit work).
 void DeleteAllSnapshots();
+// Deletes the level files of this node and program that a run killed before
+// its exit work left behind (at the start of a session, no level open).
+void RemoveStaleSnapshots();

@@ -203,6 +203,27 @@ TEST_F(SnapshotLevelTest, ExitWorkDeletesEveryLevel) {
   EXPECT_TRUE(std::filesystem::is_empty(snapshotDir_));
 }
 
+// A run killed inside an interruption leaves its level files; the next
+// session on the same node removes them, and nothing of other nodes or names.
+TEST_F(SnapshotLevelTest, StaleFilesOfThisNodeAreRemoved) {
+  Session.NodeNumber = 3;
+  const std::string base = ExpectedName();
+  std::string lower = base;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string stale[] = {base + "1", lower + "2", base + "12"};
+  const std::string kept[] = {"4" + base.substr(1) + "1", base + "X", base + "1.BAK", base};
+  for (const std::string& n : stale) std::ofstream(snapshotDir_ / n) << "@CLS@";
+  for (const std::string& n : kept) std::ofstream(snapshotDir_ / n) << "keep";
+  RemoveStaleSnapshots();
+  for (const std::string& n : stale) EXPECT_FALSE(std::filesystem::exists(snapshotDir_ / n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(std::filesystem::exists(snapshotDir_ / n)) << n;
+
+  SaveScreen();  // a level of this run is never taken for a stale one
+  RemoveStaleSnapshots();
+  EXPECT_TRUE(std::filesystem::exists(snapshotDir_ / (base + "1")));
+  DiscardScreen();
+}
+
 TEST_F(SnapshotLevelTest, UncreatableSnapshotStillCountsAndShowsNothing) {
   Session.SnapshotDir = (snapshotDir_ / "gone").string() + "/";
   Write("kept");

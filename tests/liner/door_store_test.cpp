@@ -4,6 +4,7 @@
 // caller and the sysop are told that it was not; no file is left short.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -156,6 +157,28 @@ TEST_F(DoorStoreTest, TwoDoorDirectoriesShareOneWallThroughLinks) {
   for (const std::string& dir : {first, other})
     for (const char* f : {"VORLIN.DAT", "VORLIN.USR", "VORLIN.STT"})
       EXPECT_TRUE(fs::is_symlink(dir + "/" + f)) << dir << "/" << f;
+}
+
+// A door killed inside the separate editor leaves its screen snapshot; the
+// next start on the same node removes it.
+TEST_F(DoorStoreTest, TheNextStartRemovesAKilledDoorsSnapshots) {
+  auto snapshots = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      if (e.path().filename().string().rfind("1_VORLIN.G", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  StartAtWall();
+  door->Send("y");
+  ASSERT_TRUE(door->WaitForText("write your line")) << door->ScreenDump();
+  ASSERT_EQ(snapshots().size(), 1u);
+  kill(door->Pid(), SIGKILL);
+  EXPECT_EQ(door->WaitExit(), -1);
+  ASSERT_EQ(snapshots().size(), 1u);  // what kill -9 leaves
+
+  StartAtWall();
+  EXPECT_TRUE(snapshots().empty());
+  Quit();
 }
 
 }  // namespace
