@@ -1,7 +1,7 @@
-// Output engine figures: Write throughput (local screen plus an ANSI caller
-// on a discarding line) beside libvterm parsing the same stream, the bytes a
-// caller gets per byte of screen stream in ANSI and AVATAR mode, and the
-// number of write() calls for one full screen on a real descriptor.
+// Output engine figures: Write throughput (local screen plus an ANSI, AVATAR
+// or UTF-8 caller on a discarding line) beside libvterm parsing the same
+// stream, the bytes a caller gets per byte of screen stream in each mode, and
+// the number of write() calls for one full screen on a real descriptor.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -18,7 +18,7 @@
 #include "kernel/session.h"
 #include "platform/comm/comm_table.h"
 #include "platform/comm/line_io.h"
-#include "platform/console/cp437_glyphs.h"
+#include "platform/console/cp437_utf8.h"
 #include "platform/console/local_screen.h"
 
 namespace {
@@ -91,11 +91,12 @@ std::vector<std::string_view> Pieces(const std::string& s) {
   return v;
 }
 
-void StartSession(bool avatar, const CommRoutines& line) {
+void StartSession(bool avatar, const CommRoutines& line, bool utf8 = false) {
   Session = DoorSession{};
   Session.LocalMode = 0;
   Session.OutputTargets = 3;
   Session.AvatarMode = avatar;
+  Session.Utf8Mode = utf8;
   InstallCommRoutines(line);
   LocalFillScreen(' ', 7);
   LocalGotoXY(1, 1);
@@ -114,17 +115,39 @@ double BestSeconds(int runs, const std::function<void()>& fn) {
 }
 
 std::string ToUtf8(const std::string& cp437) {
-  std::string out;
-  for (char c : cp437) {
-    std::uint8_t b = std::uint8_t(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else {
-      char buf[4];
-      out.append(buf, EncodeUtf8(Cp437ToUnicode(b), buf));
-    }
-  }
+  std::string out(cp437.size() * kUtf8PerCp437, '\0');
+  out.resize(Cp437ToUtf8(cp437, out.data()));
   return out;
+}
+
+// write() calls for one full screen through the descriptor driver, and the
+// bytes that arrived.
+std::uint32_t WritesForOneScreen(const std::string& oneScreen, const CommRoutines& line, bool utf8,
+                                 std::size_t& received) {
+  int sv[2];
+  socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+  received = 0;
+  std::thread reader([&] {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(sv[1], buf, sizeof buf)) > 0) received += std::size_t(n);
+  });
+  StartSession(false, line, utf8);
+  Session.CommType = 2;
+  Session.LineIsDescriptor = 1;
+  Session.ComPort = std::uint8_t(sv[0]);
+  OpenComm();
+  std::uint32_t before = LineWriteCalls;
+  for (auto p : Pieces(oneScreen)) Write(p);
+  Comm.FlushOutput();
+  std::uint32_t writes = LineWriteCalls - before;
+  Comm.ClosePort();
+  InstallCommRoutines(NoCommRoutines);
+  shutdown(sv[0], SHUT_WR);
+  reader.join();
+  close(sv[0]);
+  close(sv[1]);
+  return writes;
 }
 
 }  // namespace
@@ -167,45 +190,37 @@ int main() {
     vterm_free(vt);
   });
 
-  // write() calls for one full screen through the descriptor driver.
+  // Write: local screen and a UTF-8 caller.
+  double utf8Sec = BestSeconds(runs, [&] {
+    StartSession(false, line, true);
+    for (auto p : pieces) Write(p);
+  });
+  StartSession(false, line, true);
+  gDiscarded = 0;
+  for (auto p : pieces) Write(p);
+  std::size_t utf8Bytes = gDiscarded;
+
   std::size_t screenEnd = stream.find("\x1b[0m\x1b[2J", 10);
   std::string oneScreen = stream.substr(0, screenEnd);
-  int sv[2];
-  socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
-  std::size_t received = 0;
-  std::thread reader([&] {
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(sv[1], buf, sizeof buf)) > 0) received += std::size_t(n);
-  });
-  StartSession(false, line);
-  Session.CommType = 2;
-  Session.LineIsDescriptor = 1;
-  Session.ComPort = std::uint8_t(sv[0]);
-  OpenComm();
-  std::uint32_t before = LineWriteCalls;
-  for (auto p : Pieces(oneScreen)) Write(p);
-  Comm.FlushOutput();
-  std::uint32_t writes = LineWriteCalls - before;
-  std::size_t sentScreen = Comm.OutBufferUsed();
-  Comm.ClosePort();
-  InstallCommRoutines(NoCommRoutines);
-  shutdown(sv[0], SHUT_WR);
-  reader.join();
-  close(sv[0]);
-  close(sv[1]);
-  (void)sentScreen;
+  std::size_t received = 0, receivedUtf8 = 0;
+  std::uint32_t writes = WritesForOneScreen(oneScreen, line, false, received);
+  std::uint32_t writesUtf8 = WritesForOneScreen(oneScreen, line, true, receivedUtf8);
 
   std::printf("stream: %zu bytes (about %zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
   std::printf("Write, local screen + ANSI caller:   %8.1f MB/s\n", mb / writeSec);
   std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
+  std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the same stream\n", mb / utf8Sec,
+              vtermSec / utf8Sec);
   std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);
   std::printf("  (libvterm gets %zu bytes: the CP437 characters as UTF-8; per CP437 byte %.1f MB/s)\n",
               utf8.size(), mb / vtermSec);
   std::printf("bytes to an ANSI caller / stream:    %8.3f\n", double(ansiBytes) / double(stream.size()));
   std::printf("bytes to an AVATAR caller / stream:  %8.3f\n", double(avatarBytes) / double(stream.size()));
+  std::printf("bytes to a UTF-8 caller / stream:    %8.3f (libvterm's UTF-8 stream: %.3f)\n",
+              double(utf8Bytes) / double(stream.size()), double(utf8.size()) / double(stream.size()));
   std::printf("one full screen (%zu bytes in, %zu bytes out) through the descriptor driver: %u write() calls "
               "(driver counter LineWriteCalls)\n",
               oneScreen.size(), received, writes);
+  std::printf("the same screen to a UTF-8 caller (%zu bytes out): %u write() calls\n", receivedUtf8, writesUtf8);
   return 0;
 }
