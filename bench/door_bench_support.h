@@ -93,10 +93,10 @@ struct PtyRun {
   bool Closed = false;
 
   bool Start(const std::string& program, const std::vector<std::string>& args,
-             const std::vector<std::string>& env, const std::string& dir) {
+             const std::vector<std::string>& env, const std::string& dir, unsigned short rows = 24) {
     int slave = -1;
     winsize ws{};
-    ws.ws_row = 24;
+    ws.ws_row = rows;
     ws.ws_col = 80;
     if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
     termios t;

@@ -4,7 +4,8 @@
 #
 #   demo/ra/      the RemoteAccess directory: CONFIG.RA, LIMITS.RA, USERON.BBS
 #   demo/node1/   the node's directory: EXITINFO.BBS of "Demo Caller" (local, speed 0)
-#   demo/door/    the door: vorlin, VORLIN.ANS, VOEDIT.ANS, VORLIN.CFG and, once
+#   demo/door/    the door: vorlin, vorlincfg (run demo/door/vorlincfg to change
+#                 the settings), VORLIN.ANS, VOEDIT.ANS, VORLIN.CFG and, once
 #                 it has run, VORLIN.DAT, VORLIN.USR, VORLIN.STT and TWIT.LST
 #
 # The wall, the tally and the statistics stay between runs; delete demo/ to
@@ -32,7 +33,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target vorlin ra_fixture default_config >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vorlin vorlincfg ra_fixture default_config >/dev/null
 
 mkdir -p "$demo/ra" "$demo/node1" "$demo/door"
 "$build/ra_fixture" --ra "$demo/ra" --exitinfo-dir "$demo/node1" \
@@ -40,6 +41,7 @@ mkdir -p "$demo/ra" "$demo/node1" "$demo/door"
   --level 100 --minutes 60 --speed 0 --node 1 >/dev/null
 
 cp "$build/vorlin" "$demo/door/vorlin"
+cp "$build/vorlincfg" "$demo/door/vorlincfg"
 cp art/* "$demo/door/"
 if [ ! -e "$demo/door/VORLIN.CFG" ]; then
   "$build/default_config" "$demo/door/VORLIN.CFG"

@@ -80,6 +80,8 @@ TerminalState Term;
 // What the restore needs, where a signal handler may read it.
 volatile std::sig_atomic_t RestoreArmed = 0;
 volatile std::sig_atomic_t RestoreStyle = 0;  // a cursor style was sent
+volatile std::sig_atomic_t SizeMayHaveChanged = 1;  // SIGWINCH came, or the terminal was (re)taken
+std::uint32_t SizeAskedMs = 0;
 int RestoreInFd = -1;
 int RestoreOutFd = -1;
 termios RestoreTermios{};
@@ -122,6 +124,8 @@ void FatalSignalRestore(int sig) {
 
 void GiveBackBeforeConsoleText(int fd);
 
+void NoteSizeChange(int);
+
 void InstallOnce() {
   static bool done = false;
   if (done) return;
@@ -134,6 +138,11 @@ void InstallOnce() {
   for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
     ::sigaction(kFatalSignals[i], &sa, &PreviousFatal[i]);
   }
+  struct sigaction winch {};
+  winch.sa_handler = NoteSizeChange;
+  winch.sa_flags = SA_RESTART;
+  sigemptyset(&winch.sa_mask);
+  ::sigaction(SIGWINCH, &winch, nullptr);
 }
 
 bool LocaleIsUtf8() {
@@ -204,6 +213,7 @@ void TakeTerminal() {
   AddWaitSource(Term.inFd);
   KeyDecoderReset(Term.decoder, Term.utf8);
   Term.look = CursorLook::Normal;
+  SizeMayHaveChanged = 1;
   SysopTerminalInvalidate();
 }
 
@@ -236,8 +246,16 @@ void AppendGlyph(std::string& out, std::uint8_t ch) {
   out.append(buf, EncodeUtf8(Cp437ToUnicode(ch), buf));
 }
 
-// A resized terminal is cleared and drawn again.
+// A resized terminal is cleared and drawn again. The size is asked when the
+// terminal signals a change (SIGWINCH, when it is the controlling terminal)
+// and at least once a second, not at every tick of a waiting program.
+void NoteSizeChange(int) { SizeMayHaveChanged = 1; }
+
 void CheckSize() {
+  std::uint32_t now = MonotonicMs();
+  if (!SizeMayHaveChanged && now - SizeAskedMs < 1000) return;
+  SizeMayHaveChanged = 0;
+  SizeAskedMs = now;
   winsize ws{};
   int rows = kScreenRowsTotal, cols = kScreenCols;
   if (::ioctl(Term.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -419,7 +437,11 @@ void SysopTerminalRefresh() {
     Term.shownAttr = -1;
     Term.termRow = Term.termCol = 0;
   }
-  for (int r = 1; r <= Term.rows; ++r) {
+  // A waiting program refreshes every tick: when the whole screen is shown
+  // and nothing changed, one comparison answers.
+  bool unchanged = Term.shownValid && Term.rows == kScreenRowsTotal && Term.cols == kScreenCols &&
+                   std::memcmp(Term.shown, ScreenCells, kScreenBytes) == 0;
+  for (int r = 1; r <= Term.rows && !unchanged; ++r) {
     for (int c = 1; c <= Term.cols; ++c) {
       int o = (r - 1) * kScreenCols * 2 + (c - 1) * 2;
       std::uint8_t ch = ScreenCells[o], attr = ScreenCells[o + 1];

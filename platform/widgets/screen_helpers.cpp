@@ -20,10 +20,18 @@ bool OnScreen(int offset) { return offset >= 0 && offset + 1 < kScreenBytes; }
 void WaitRetrace() {
   if (!SysopTerminalActive()) return;
   SysopTerminalRefresh();
+  // Frames follow each other a sixtieth of a second apart; the first after a
+  // pause (the screen waited for a key) goes out at once.
+  static long long lastFrame = 0;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   long long at = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  long long next = (at / kFrameNanos + 1) * kFrameNanos;
+  long long next = lastFrame + kFrameNanos;
+  if (next <= at) {
+    lastFrame = at;
+    return;
+  }
+  lastFrame = next;
   timespec until{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) CheckTermination();
   CheckTermination();

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
-// Waits for the next frame of the sysop's terminal (the PC waited for the
-// end of a vertical retrace): what changed is sent, then the program sleeps
-// until the next 1/60 s boundary. Without a terminal there is nothing to
-// pace and it returns at once, as the PC did on a monochrome adapter.
+// One frame of the sysop's terminal (the PC waited for the end of a
+// vertical retrace): what changed is sent, then the program sleeps until a
+// sixtieth of a second has passed since the frame before, so an animation
+// runs at 60 steps a second and never spins, while the first frame after a
+// pause goes out at once. Without a terminal there is nothing to pace and it
+// returns at once, as the PC did on a monochrome adapter.
 void WaitRetrace();
 // The attribute of count cells from (col, row), characters unchanged.
 void SetAttrRun(std::uint8_t col, std::uint8_t row, std::uint8_t count, std::uint8_t attr);
