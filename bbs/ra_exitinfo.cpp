@@ -10,6 +10,7 @@
 #include "kernel/session.h"
 #include "kernel/drop_file.h"
 #include "platform/files/env.h"
+#include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 #include "platform/text/strings.h"
@@ -74,6 +75,13 @@ std::string CallerStatusLine(std::string_view location, std::uint16_t level, std
                   "   Birth: " + std::string(birth);
   if (s.size() > 80) s.resize(80);
   return s;
+}
+
+std::string ExitInfoProblem() {
+  std::string path = FindExitInfo();
+  if (FileExists(path)) return FileProblem(path, kExitInfoSize);
+  return "EXITINFO.BBS is neither in " + RaWithSeparator(CurrentDir(), kMaxText) + " nor in " +
+         RaWithSeparator(ProgramDir(), kMaxText);
 }
 
 bool LoadExitInfo() {

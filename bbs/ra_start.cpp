@@ -10,6 +10,7 @@
 #include "kernel/session.h"
 #include "kernel/shell.h"
 #include "platform/files/env.h"
+#include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/files/process.h"
 
@@ -66,11 +67,13 @@ bool RaStart() {
   RaHandle = !GetEnv("RAHANDLE").empty();
   if (!ReadConfig()) {
     RaErrorState = 1;
+    SetFatalErrorDetail(FileProblem(RaDir + "CONFIG.RA", kConfigRaSize));
     return false;
   }
   TakeSemaphoreDir();
   if (!LoadExitInfo()) {
     RaErrorState = 2;
+    SetFatalErrorDetail(ExitInfoProblem());
     return false;
   }
 

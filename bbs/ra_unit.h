@@ -126,6 +126,9 @@ void RaExitHandler();
 
 // --- drop file, limits, node status ---
 bool LoadExitInfo();
+// Why EXITINFO.BBS could not be read, for the sysop: the file and the reason
+// (both places it is looked for when it is in neither).
+std::string ExitInfoProblem();
 void SaveExitInfo();
 bool LoadLimits(std::uint16_t level, LimitsRecord& record);  // for Session.ConnectSpeed
 bool LoadLimits(std::uint16_t level, std::uint16_t rate, LimitsRecord& record);

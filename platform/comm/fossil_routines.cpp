@@ -2,10 +2,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/comm/comm_table.h"
 #include "platform/comm/fossil.h"
 #include "platform/comm/line_io.h"
 #include "platform/files/env.h"
+#include "platform/files/process.h"
 
 namespace {
 
@@ -121,7 +126,10 @@ bool FossilOpenPort(std::uint8_t port, std::uint32_t) {
   gPort = FossilConvertPort(port);
   if (NoPort()) {
     CloseDevice();
-    if (fcntl(gStdIn, F_GETFL) < 0 || fcntl(gStdOut, F_GETFL) < 0) return false;
+    if (fcntl(gStdIn, F_GETFL) < 0 || fcntl(gStdOut, F_GETFL) < 0) {
+      SetFatalErrorDetail("the caller's standard input or output is not open");
+      return false;
+    }
     LineAttach(gLine, gStdIn, gStdOut, false);
     LineRawTerminal(gLine, false);
     // The FOSSIL purges and DTR for "no port" reach no line: only the driver's buffers go.
@@ -135,8 +143,12 @@ bool FossilOpenPort(std::uint8_t port, std::uint32_t) {
     if (gLine.Attached) LineDetach(gLine);
     std::string path = FossilDevicePath(fossilPort);
     gDeviceFd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (gDeviceFd < 0) return false;
+    if (gDeviceFd < 0) {
+      SetFatalErrorDetail("COM" + std::to_string(fossilPort + 1) + " is " + path + ": " + std::strerror(errno));
+      return false;
+    }
     if (!isatty(gDeviceFd)) {
+      SetFatalErrorDetail("COM" + std::to_string(fossilPort + 1) + " is " + path + ", which is no serial device");
       close(gDeviceFd);
       gDeviceFd = -1;
       return false;

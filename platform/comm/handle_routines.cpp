@@ -13,8 +13,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+
 #include "platform/comm/comm_table.h"
 #include "platform/comm/line_io.h"
+#include "platform/files/process.h"
 
 namespace {
 
@@ -67,7 +73,10 @@ std::uint8_t HandleExchangeSetting(std::uint8_t value) { return value; }
 
 bool HandleOpenPort(std::uint8_t port, std::uint32_t) {
   int fd = port;
-  if (fcntl(fd, F_GETFL) < 0) return false;
+  if (fcntl(fd, F_GETFL) < 0) {
+    SetFatalErrorDetail("descriptor " + std::to_string(fd) + " (the caller's line): " + std::strerror(errno));
+    return false;
+  }
   LineAttach(gLine, fd, fd, IsTcpSocket(fd));
   LineRawTerminal(gLine, false);
   LinePurgeInput(gLine, true);

@@ -54,6 +54,11 @@ std::vector<ExitProc>& Chain() {
 }
 
 bool gHalting = false;
+
+std::string& FatalDetail() {
+  static auto* detail = new std::string;  // never destroyed, like the chain
+  return *detail;
+}
 bool gHadControllingTerminal = false;
 
 bool HasControllingTerminal() {
@@ -158,10 +163,14 @@ void CheckTermination() {
   text += " Error: ";
   text += message;
   int fd = ProgramConsoleToStderr ? 2 : 1;
-  text += isatty(fd) ? "\r\n" : "\n";  // a raw terminal needs the CR
+  const char* newline = isatty(fd) ? "\r\n" : "\n";  // a raw terminal needs the CR
+  text += newline;
+  if (!FatalDetail().empty()) text += "vorlin: " + FatalDetail() + newline;
   WriteProgramConsole(text);
   Halt(1);
 }
+
+void SetFatalErrorDetail(std::string_view detail) { FatalDetail() = detail; }
 
 void WriteProgramConsole(std::string_view text) {
   int fd = ProgramConsoleToStderr ? 2 : 1;

@@ -14,6 +14,10 @@ bool ExitProcRegistered(ExitProc proc);
 
 [[noreturn]] void Halt(std::uint8_t code);
 [[noreturn]] void FatalError(std::string_view message);
+// A line for the sysop that says more than the fatal report's own text
+// (which file or device, and the system's reason); FatalError writes it
+// after the report as "vorlin: <detail>". Empty: none.
+void SetFatalErrorDetail(std::string_view detail);
 
 // Text for the sysop rather than the caller: standard output, or standard
 // error while the caller is on standard output.

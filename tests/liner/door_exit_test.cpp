@@ -2,6 +2,8 @@
 // back to the BBS.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/liner/door_e2e.h"
 
 namespace door_e2e {
@@ -50,6 +52,45 @@ TEST_F(DoorE2ETest, WithoutADropFileTheDoorEndsWithOne) {
   Start();
   EXPECT_EQ(door->WaitExit(), 1);
   EXPECT_NE(Stderr().find("EXITINFO.BBS Not Found!"), std::string::npos) << Stderr();
+}
+
+// The caller's texts keep their wording; a line for the sysop after them
+// names the file or device and the reason.
+TEST_F(DoorE2ETest, StartUpErrorsTellTheSysopWhichFileAndWhy) {
+  struct Case {
+    const char* What;
+    std::function<void()> Break;
+    std::vector<std::string> Args;
+    std::string CallerText;
+    std::string SysopLine;
+  };
+  const std::string exitInfo = node_ + "/EXITINFO.BBS";
+  const Case cases[] = {
+      {"short drop file", [&] { WriteBytes(exitInfo, std::vector<std::uint8_t>(100, 0)); }, {"-N1"},
+       "Error: EXITINFO.BBS Not Found!", "vorlin: " + exitInfo + ": 100 bytes, expected 2363\n"},
+      {"no drop file", [&] { std::filesystem::remove(exitInfo); }, {"-N1"}, "Error: EXITINFO.BBS Not Found!",
+       "vorlin: EXITINFO.BBS is neither in " + node_ + "/ nor in " + door_ + "/\n"},
+      {"short CONFIG.RA", [&] { WriteBytes(ra_ + "/CONFIG.RA", std::vector<std::uint8_t>(6330, 0)); }, {"-N1"},
+       "Error: " + ra_ + "/CONFIG.RA Not Found!", "vorlin: " + ra_ + "/CONFIG.RA: 6330 bytes, expected 6331\n"},
+      {"no serial device", [] {}, {"-C2", "-N1"}, "Error: No Fossil Found",
+       "vorlin: COM2 is " + root_ + "/no-such-device: No such file or directory\n"},
+      {"descriptor not open", [] {}, {"-C9U", "-N1"}, "Error: Can't Open Comport",
+       "vorlin: descriptor 9 (the caller's line): Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    caller_.Speed = 38400;
+    ASSERT_EQ(WriteDemoCaller(caller_), "");
+    c.Break();
+    Start(c.Args, true, {"VORLIN_COM2=" + root_ + "/no-such-device"});
+    EXPECT_EQ(door->WaitExit(), 1);
+    // Standard error while the caller is on standard output, else standard output.
+    std::string said = Stderr() + door->Output();
+    for (std::size_t cr; (cr = said.find('\r')) != std::string::npos;) said.erase(cr, 1);
+    std::size_t at = said.find(c.CallerText);
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.substr(said.find('\n', at) + 1, c.SysopLine.size()), c.SysopLine) << said;
+  }
 }
 
 // A local session whose standard input has ended (no terminal, nothing more
