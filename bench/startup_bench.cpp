@@ -1,9 +1,12 @@
 // Start-up time of the door: from the start of vorlin to the last byte of the
 // wall screen reaching the caller (PORT=TTY on a pseudo-terminal), beside
-// `cat` of the same art file on the same kind of line, median of 31 runs each.
+// `cat` of the same art file on the same kind of line, median of 31 runs each;
+// and the same start without RemoteAccess, from a DOOR32.SYS.
 #include <cstdio>
+#include <filesystem>
 
 #include "bench/door_bench_support.h"
+#include "tools/drop_fixture.h"
 
 using namespace door_bench;
 
@@ -14,8 +17,12 @@ int main() {
     return 1;
   }
   const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "PORT=TTY", "RA=" + site.Ra};
+  const std::string dropNode = site.Root + "/node32";
+  std::filesystem::create_directories(dropNode);
+  if (!WriteTextFile(dropNode + "/DOOR32.SYS", JoinDropLines(Door32SysLines(TextDropFixture{})))) return 1;
+  const std::vector<std::string> dropEnv = {"PATH=/usr/bin:/bin", "PORT=TTY"};
   constexpr int kRuns = 31;
-  std::vector<double> door, cat;
+  std::vector<double> door, cat, drop;
   for (int i = 0; i < kRuns; ++i) {
     PtyRun run;
     if (!run.Start(site.Door + "/vorlin", {"-N1"}, env, site.Node)) return 1;
@@ -28,14 +35,25 @@ int main() {
     door.push_back(run.LastByte - run.Started);
     run.Finish(SIGTERM);
 
+    PtyRun fromDrop;
+    if (!fromDrop.Start(site.Door + "/vorlin", {}, dropEnv, dropNode)) return 1;
+    if (!fromDrop.ReadUntilQuiet("a line of the wall number 20", 150)) {
+      std::fprintf(stderr, "the wall screen did not arrive from DOOR32.SYS\n");
+      fromDrop.Finish(SIGKILL);
+      return 1;
+    }
+    drop.push_back(fromDrop.LastByte - fromDrop.Started);
+    fromDrop.Finish(SIGTERM);
+
     PtyRun plain;
     if (!plain.Start("/bin/cat", {site.Door + "/VORLIN.ANS"}, env, site.Node)) return 1;
     plain.Finish();
     cat.push_back(plain.LastByte - plain.Started);
   }
   site.Remove();
-  double d = Median(door) * 1000, c = Median(cat) * 1000;
+  double d = Median(door) * 1000, c = Median(cat) * 1000, t = Median(drop) * 1000;
   std::printf("door start to last byte of the wall screen: median %.2f ms (%d runs; goal under 10 ms)\n", d, kRuns);
+  std::printf("the same from DOOR32.SYS, without RA:       median %.2f ms\n", t);
   std::printf("cat of VORLIN.ANS on the same line:         median %.2f ms\n", c);
   return 0;
 }
