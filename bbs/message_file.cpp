@@ -62,12 +62,25 @@ constexpr int kReopenRounds = 100;
 
 std::string OnlineMessagePath(std::uint8_t node) { return SemaphoreDir + "NODE" + std::to_string(node) + ".RA"; }
 
+namespace {
+
+// A line end or Ctrl-Z inside a name or line would end it early: a name from
+// a drop file could then add lines, even a header of another node.
+std::string OneLine(std::string_view s) {
+  std::string line(s);
+  for (char& c : line)
+    if (static_cast<std::uint8_t>(c) < 32) c = '?';
+  return line;
+}
+
+}  // namespace
+
 std::string OnlineMessageText(std::uint8_t fromNode, std::string_view fromName,
                               const std::vector<std::string>& lines) {
   std::string number = std::to_string(fromNode);
-  std::string text = number + '\x08' + "Message From Node: " + number + " User: " + std::string(fromName) + "\r\n";
+  std::string text = number + '\x08' + "Message From Node: " + number + " User: " + OneLine(fromName) + "\r\n";
   text += "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += OneLine(line) + "\r\n";
   return text;
 }
 

@@ -19,6 +19,9 @@ int RowOf(const std::vector<std::string>& screen, const std::string& text) {
 TEST(MessageFileTest, FormatAndHeaders) {
   EXPECT_EQ(OnlineMessageText(3, "Cy", {"one", "", "two"}),
             "3\x08Message From Node: 3 User: Cy\r\n\r\none\r\n\r\ntwo\r\n");
+  // A name with a line end cannot add a header of its own.
+  EXPECT_EQ(OnlineMessageText(3, "Cy\r\n4\x08Message From Node: 4 User: Sysop", {"a\x1a"}),
+            "3\x08Message From Node: 3 User: Cy??4?Message From Node: 4 User: Sysop\r\n\r\na?\r\n");
   struct Case {
     const char* line;
     bool header;
