@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console/cp437_glyphs.h"
+#include "platform/console/cp437_utf8.h"
 
 namespace {
 
@@ -212,19 +213,21 @@ Parsed ParseSs3(const std::uint8_t* p, int n, bool final) {
   return Extended(used, key, mods);
 }
 
-// A UTF-8 character, as the code page 437 byte that looks like it.
+// A UTF-8 character, as the code page 437 byte that looks like it. What the
+// reader takes as malformed (overlong forms, surrogates, a character cut off
+// by another byte) is dropped, and a byte that cut one off is read again.
 Parsed ParseUtf8(const std::uint8_t* p, int n, bool final) {
-  int len = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3 : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
-  if (len == 0) return Nothing(1);
-  for (int k = 1; k < len && k < n; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return Nothing(k);
+  Utf8Reader reader;
+  std::uint32_t cp = 0;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0 && (p[k] & 0xC0) != 0x80) return Nothing(k);
+    bool complete = Utf8Take(reader, p[k], cp);
+    if (reader.need != 0) continue;
+    std::uint8_t b;
+    if (!complete || !UnicodeToCp437(cp, b)) return Nothing(k + 1);
+    return Key(k + 1, b, 0);
   }
-  if (n < len) return final ? Nothing(n) : Nothing(0);
-  std::uint32_t cp = p[0] & (0x7F >> len);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (p[k] & 0x3F);
-  std::uint8_t b;
-  if (!UnicodeToCp437(cp, b)) return Nothing(len);
-  return Key(len, b, 0);
+  return final ? Nothing(n) : Nothing(0);
 }
 
 // The key at the front of p[0..n). final: nothing more will come, so an

@@ -112,6 +112,8 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
       {"\xe2\x82\xac", {}},                    // € has no CP437 form
       {"\xc3" "A", {{'A', 0}}},                // a broken sequence is dropped
       {"\xc3", {}},                            // cut short
+      {"\xc0\xafz\xe0\x80\xaf", {{'z', 0}}},    // overlong forms of "/" are dropped
+      {"\xed\xa0\x80z", {{'z', 0}}},            // so is a surrogate
   };
   for (const U& c : cases) {
     EXPECT_EQ(Decode(c.bytes, true), c.keys);
