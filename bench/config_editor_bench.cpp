@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <chrono>
@@ -19,17 +18,6 @@
 #include "bench/door_bench_support.h"
 
 using namespace door_bench;
-
-namespace {
-
-double CpuSecondsOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long ns = 0;
-  in >> ns;
-  return static_cast<double>(ns) / 1e9;
-}
-
-}  // namespace
 
 int main() {
   char tmpl[] = "/tmp/vcfg-bench-XXXXXX";

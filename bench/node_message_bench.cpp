@@ -18,17 +18,6 @@
 
 using namespace door_bench;
 
-namespace {
-
-double CpuSecondsOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long ns = 0;
-  in >> ns;
-  return static_cast<double>(ns) / 1e9;
-}
-
-}  // namespace
-
 int main() {
   DoorSite site;
   if (!site.Create()) {
