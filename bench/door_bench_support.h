@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,7 +43,8 @@ inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
 struct DoorSite {
   std::string Root, Door, Ra, Node;
 
-  bool Create() {
+  // speed: the caller's line rate in the drop file (0: logged in locally).
+  bool Create(std::uint16_t speed = 0) {
     char tmpl[] = "/tmp/vbench-XXXXXX";
     if (!mkdtemp(tmpl)) return false;
     Root = tmpl;
@@ -57,6 +59,7 @@ struct DoorSite {
     DemoCaller caller;
     caller.RaDir = Ra;
     caller.ExitInfoDir = Node;
+    caller.Speed = speed;
     if (!WriteDemoCaller(caller).empty()) return false;
     // The defaults, without the per-run limit and the animated clear.
     LinerConfig config;
@@ -82,10 +85,15 @@ struct DoorSite {
   void Remove() { std::filesystem::remove_all(Root); }
 };
 
-// A program on a pseudo-terminal, as the caller's line.
+// A program on a pseudo-terminal, as the caller's line; or, with
+// CallerOnSocket, the pseudo-terminal is the sysop's terminal and the caller
+// is one end of a socket pair that the program gets as descriptor 3 (-C3U).
 struct PtyRun {
+  bool CallerOnSocket = false;
   pid_t Pid = -1;
   int Master = -1;
+  int Caller = -1;          // the caller's end: the socket, or the master
+  std::size_t SysopBytes = 0;  // with CallerOnSocket: what the sysop's terminal got
   double Started = 0;     // just before the fork
   double LastByte = 0;    // when the last byte read so far arrived
   std::string Output;
@@ -99,6 +107,9 @@ struct PtyRun {
     ws.ws_row = rows;
     ws.ws_col = 80;
     if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    int sv[2] = {-1, -1};
+    if (CallerOnSocket && socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return false;
+    Caller = CallerOnSocket ? sv[0] : Master;
     termios t;
     tcgetattr(slave, &t);
     cfmakeraw(&t);
@@ -116,13 +127,26 @@ struct PtyRun {
       dup2(slave, 1);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
-      for (int fd = 3; fd < 256; ++fd) close(fd);
+      if (CallerOnSocket) dup2(sv[1], 3);
+      for (int fd = CallerOnSocket ? 4 : 3; fd < 256; ++fd) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
       execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(slave);
+    if (CallerOnSocket) close(sv[1]);
     return Pid > 0;
+  }
+
+  // With CallerOnSocket: takes in what the sysop's terminal was sent.
+  void DrainSysop() {
+    char buf[8192];
+    pollfd p{Master, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+      ssize_t n = read(Master, buf, sizeof buf);
+      if (n <= 0) return;
+      SysopBytes += static_cast<std::size_t>(n);
+    }
   }
 
   // Reads until `text` has arrived (since the last keys sent) and then
@@ -132,14 +156,15 @@ struct PtyRun {
   bool ReadUntilQuiet(const std::string& text, int quietMs, double timeout = 10) {
     double end = Seconds() + timeout;
     while (Seconds() < end) {
-      pollfd p{Master, POLLIN, 0};
-      int r = poll(&p, 1, quietMs);
-      if (r == 0) {
-        if (Output.find(text, SearchFrom) != std::string::npos) return true;
+      pollfd p[2] = {{Caller, POLLIN, 0}, {Master, POLLIN, 0}};
+      int r = poll(p, CallerOnSocket ? 2 : 1, quietMs);
+      if (CallerOnSocket && p[1].revents) DrainSysop();
+      if (r == 0 || !p[0].revents) {
+        if (r == 0 && Output.find(text, SearchFrom) != std::string::npos) return true;
         continue;
       }
       char buf[8192];
-      ssize_t n = read(Master, buf, sizeof buf);
+      ssize_t n = read(Caller, buf, sizeof buf);
       if (n <= 0) {
         Closed = true;
         return Output.find(text, SearchFrom) != std::string::npos;
@@ -164,10 +189,12 @@ struct PtyRun {
   }
 
   void ReadSome(int timeoutMs) {
-    pollfd p{Master, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return;
+    pollfd p[2] = {{Caller, POLLIN, 0}, {Master, POLLIN, 0}};
+    if (poll(p, CallerOnSocket ? 2 : 1, timeoutMs) <= 0) return;
+    if (CallerOnSocket && p[1].revents) DrainSysop();
+    if (!p[0].revents) return;
     char buf[8192];
-    ssize_t n = read(Master, buf, sizeof buf);
+    ssize_t n = read(Caller, buf, sizeof buf);
     if (n <= 0) {
       Closed = true;
       return;
@@ -178,7 +205,7 @@ struct PtyRun {
 
   void Send(const std::string& keys) {
     SearchFrom = Output.size();
-    if (write(Master, keys.data(), keys.size()) < 0) Closed = true;
+    if (write(Caller, keys.data(), keys.size()) < 0) Closed = true;
   }
 
   // Waits for the program; answers its peak resident set in kilobytes.
@@ -188,6 +215,7 @@ struct PtyRun {
     int status = 0;
     rusage usage{};
     wait4(Pid, &status, 0, &usage);
+    if (Caller != Master) close(Caller);
     close(Master);
     return usage.ru_maxrss;
   }

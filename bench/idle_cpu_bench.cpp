@@ -1,9 +1,15 @@
 // A door waiting for a key: the CPU it uses while the caller types nothing
 // (goal: well under 1% of one core), and how soon a key typed by the caller
-// is answered by ReadKey.
+// is answered by ReadKey; then the same wait at the wall with the sysop
+// console on a terminal (a pseudo-terminal here): its CPU (goal under 0.1%)
+// and what the sysop's terminal is sent meanwhile (goal: only the cells of
+// row 25 that change, here the minute counter once).
 //
 // The caller is one end of a socket pair on the descriptor driver. CPU time is
 // utime + stime from /proc/self/stat.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,9 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "console/sysop_console.h"
 #include "kernel/input.h"
 #include "kernel/session.h"
+#include "kernel/timers.h"
 #include "platform/comm/comm_table.h"
+#include "platform/console/local_screen.h"
+#include "platform/console/sysop_terminal.h"
 
 namespace {
 
@@ -44,6 +54,14 @@ double CpuSeconds() {
 double RusageSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU of the calling thread only (the door's; not the bench's reader thread).
+double ThreadCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -101,6 +119,69 @@ int main() {
   std::sort(latencies.begin(), latencies.end());
   std::printf("key to ReadKey: median %.3f ms, max %.3f ms over %d keys (goal: within one tick, 54.9 ms)\n",
               latencies[latencies.size() / 2], latencies.back(), kSamples);
+
+  // 3. Idle at the wall with the console's status line on the sysop's
+  // terminal; a minute is due one second into the wait.
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return 1;
+  if (!SysopTerminalOpen(slave)) return 1;
+  SysopConsoleStart();
+  Session.UserName = "Demo Caller";
+  Session.MinutesLeft = 60;
+  LocalFillScreen(' ', 7);
+  LocalWriteAt(1, 1, "the wall", 7);
+  KeyPressed();
+  SysopTerminalRefresh();
+  struct Arrival {
+    double at;
+    std::string bytes;
+  };
+  std::vector<Arrival> arrivals;
+  bool reading = true;
+  const auto readerStart = Clock::now();
+  std::thread reader([&] {
+    char buf[65536];
+    while (reading) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      arrivals.push_back({std::chrono::duration<double>(Clock::now() - readerStart).count(),
+                          std::string(buf, static_cast<std::size_t>(n))});
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the first full drawing arrives
+  const std::size_t firstDrawing = arrivals.size();
+  Session.MinuteTicks = kTicksPerMinute - 18;  // about a second before the next minute
+  Hooks.IdleHook = EndWaitWhenDue;
+  const double consoleCpuBefore = ThreadCpuSeconds();
+  const auto consoleWallBefore = Clock::now();
+  IdleUntil = consoleWallBefore + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kIdleSeconds));
+  ReadKey();
+  const double consoleWall = std::chrono::duration<double>(Clock::now() - consoleWallBefore).count();
+  const double consoleCpu = ThreadCpuSeconds() - consoleCpuBefore;
+  Hooks.IdleHook = nullptr;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  reading = false;
+  reader.join();
+  std::size_t idleBytes = 0;
+  std::string shown;
+  for (std::size_t i = firstDrawing; i < arrivals.size(); ++i) {
+    idleBytes += arrivals[i].bytes.size();
+    for (char c : arrivals[i].bytes) shown += (c == '\x1b') ? std::string("ESC") : std::string(1, c);
+    shown += " | ";
+  }
+  std::printf("idle at the wall with the status line on the sysop's terminal: %.2f s, %.3f%% of one core "
+              "(goal < 0.1%%)\n",
+              consoleWall, 100.0 * consoleCpu / consoleWall);
+  std::printf("  the sysop's terminal got %zu writes, %zu bytes while idle (minutes left now %u): %s\n",
+              arrivals.size() - firstDrawing, idleBytes, Session.MinutesLeft, shown.c_str());
+  SysopTerminalClose();
+  close(slave);
+  close(master);
 
   Comm.ClosePort();
   close(caller);

@@ -1,7 +1,9 @@
 // Output engine figures: Write throughput (local screen plus an ANSI, AVATAR
-// or UTF-8 caller on a discarding line) beside libvterm parsing the same
-// stream, the bytes a caller gets per byte of screen stream in each mode, and
-// the number of write() calls for one full screen on a real descriptor.
+// or UTF-8 caller on a discarding line), also with the sysop console running
+// (its status line hook runs after every Write and every carrier check),
+// beside libvterm parsing the same stream, the bytes a caller gets per byte
+// of screen stream in each mode, and the number of write() calls for one
+// full screen on a real descriptor.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/sysop_console.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
 #include "platform/comm/comm_table.h"
@@ -178,6 +181,19 @@ int main() {
     for (auto p : pieces) Write(p);
   });
 
+  // The same with the sysop console's hooks in place.
+  auto consoleSession = [&] {
+    StartSession(false, line);
+    Session.UserName = "Demo Caller";
+    Session.MinutesLeft = 60;
+  };
+  SysopConsoleStart();
+  double consoleSec = BestSeconds(runs, [&] {
+    consoleSession();
+    for (auto p : pieces) Write(p);
+  });
+  Hooks = EventHooks{};
+
   // libvterm on the same screens (as UTF-8, so it sees the same characters).
   const std::string utf8 = ToUtf8(stream);
   double vtermSec = BestSeconds(runs, [&] {
@@ -211,6 +227,8 @@ int main() {
   std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
   std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the same stream\n", mb / utf8Sec,
               vtermSec / utf8Sec);
+  std::printf("Write, ANSI caller, sysop console:   %8.1f MB/s, %.2fx libvterm on the same stream (goal 1.5x)\n",
+              mb / consoleSec, vtermSec / consoleSec);
   std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);
   std::printf("  (libvterm gets %zu bytes: the CP437 characters as UTF-8; per CP437 byte %.1f MB/s)\n",
               utf8.size(), mb / vtermSec);

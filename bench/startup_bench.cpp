@@ -1,7 +1,9 @@
 // Start-up time of the door: from the start of vorlin to the last byte of the
 // wall screen reaching the caller (PORT=TTY on a pseudo-terminal), beside
 // `cat` of the same art file on the same kind of line, median of 31 runs each;
-// and the same start without RemoteAccess, from a DOOR32.SYS.
+// the same start without RemoteAccess, from a DOOR32.SYS; and the same with
+// the sysop console shown: the caller on a socket (-C3U), the pseudo-terminal
+// the sysop's terminal with the mirror and status line.
 #include <cstdio>
 #include <filesystem>
 
@@ -51,9 +53,38 @@ int main() {
     cat.push_back(plain.LastByte - plain.Started);
   }
   site.Remove();
+
+  DoorSite remote;
+  if (!remote.Create(38400)) {
+    std::fprintf(stderr, "cannot set up the door directory\n");
+    return 1;
+  }
+  const std::vector<std::string> socketEnv = {"PATH=/usr/bin:/bin", "RA=" + remote.Ra, "LANG=C.UTF-8"};
+  std::vector<double> withConsole;
+  std::size_t sysopBytes = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    PtyRun run;
+    run.CallerOnSocket = true;
+    if (!run.Start(remote.Door + "/vorlin", {"-C3U", "-N1"}, socketEnv, remote.Node)) return 1;
+    if (!run.ReadUntilQuiet("a line of the wall number 20", 150)) {
+      std::fprintf(stderr, "the wall screen did not arrive on the socket\n");
+      run.Finish(SIGKILL);
+      return 1;
+    }
+    withConsole.push_back(run.LastByte - run.Started);
+    run.DrainSysop();
+    sysopBytes = run.SysopBytes;
+    run.Finish(SIGTERM);
+  }
+  remote.Remove();
+
   double d = Median(door) * 1000, c = Median(cat) * 1000, t = Median(drop) * 1000;
+  double w = Median(withConsole) * 1000;
   std::printf("door start to last byte of the wall screen: median %.2f ms (%d runs; goal under 10 ms)\n", d, kRuns);
   std::printf("the same from DOOR32.SYS, without RA:       median %.2f ms\n", t);
   std::printf("cat of VORLIN.ANS on the same line:         median %.2f ms\n", c);
+  std::printf("the same with the sysop console on a terminal, caller on a socket: median %.2f ms "
+              "(goal under 3 ms; the sysop's terminal got %zu bytes)\n",
+              w, sysopBytes);
   return 0;
 }

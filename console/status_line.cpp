@@ -1,8 +1,19 @@
 // The status line on row 25: user information, a help hint, the drop file's
-// information line, or blank. It is drawn after every key check and every
-// Write, so the row is built only when what it shows has changed, and the
-// screen cells are touched only when they differ from it: the sysop's
-// terminal then gets a write only when a cell of the row really changes.
+// information line, or blank.
+//
+// DrawStatusLine is the kernel's StatusHook, called at every key check, every
+// Write and every carrier check: thousands of times for one screen of art
+// sent to the caller. So its work is staged. The row is built only when what
+// it shows has changed, and the screen cells are touched only when they
+// differ from it (the sysop's terminal then gets a write only when a cell of
+// the row really changes). On the first call after each wait the timers are
+// brought up to date and everything is compared. Between waits (inside one
+// burst of output, where no time worth a tick passes) a call only looks at
+// the mode and the numbers the row shows, and at the row's two end cells (a
+// cleared screen does not leave them); a new name or information line, which
+// only a drop file brings, shows from the next wait. Before every wait the
+// row is put in place once more, so the terminal, which is redrawn only
+// then, always shows it as it is.
 //
 // Mode 1, columns and colours (label 3Eh, value 3Fh):
 //   1  " " + name (or "Unknown"), padded to 32     value
@@ -25,6 +36,7 @@
 #include "console/sysop_console.h"
 #include "kernel/timers.h"
 #include "platform/console/local_screen.h"
+#include "platform/files/clock.h"
 #include "platform/text/strings.h"
 
 std::uint8_t StatusLineMode = 1;
@@ -64,7 +76,7 @@ StatusRow gBuilt;
 
 StatusInputs CurrentInputs() {
   StatusInputs in;
-  in.mode = StatusLineMode;
+  in.mode = StatusLineMode > 3 ? 0 : StatusLineMode;
   if (in.mode == 1) {
     in.localMode = Session.LocalMode ? 1 : 0;
     in.node = Session.NodeNumber;
@@ -76,6 +88,22 @@ StatusInputs CurrentInputs() {
     in.info = Session.StatusInfoLine.view();
   }
   return in;
+}
+
+// Whether the row built last still shows the session's mode and numbers
+// (no copy made: this runs at every call), and with `texts` also the name
+// and the information line.
+bool BuiltRowIsCurrent(bool texts) {
+  const StatusInputs& b = gBuiltFrom;
+  if (b.mode != StatusLineMode) return false;
+  switch (b.mode) {
+    case 1:
+      return b.minutes == Session.MinutesLeft && b.localMode == (Session.LocalMode ? 1 : 0) &&
+             b.node == Session.NodeNumber && b.security == Session.SecurityLevel &&
+             b.speed == Session.ConnectSpeed && (!texts || b.name.view() == Session.UserName.view());
+    case 3: return !texts || b.info.view() == Session.StatusInfoLine.view();
+    default: return true;
+  }
 }
 
 // Text from column `col` on, cut at the end of the row.
@@ -121,17 +149,38 @@ void Show(const StatusRow& row) {
     std::memcpy(StatusRowCells(), row.cells, sizeof row.cells);
 }
 
+// The row as the session's values give it, in the screen cells.
+void ShowCurrentRow() {
+  if (StatusLineMode > 3) StatusLineMode = 0;
+  if (!BuiltRowIsCurrent(true)) {
+    gBuiltFrom = CurrentInputs();
+    Build(gBuilt, gBuiltFrom);
+  }
+  Show(gBuilt);
+}
+
+// Set before every wait: the next call does the whole work.
+bool gWaitedSinceDraw = true;
+
+void StatusRowBeforeWait() {
+  if (Hooks.StatusHook != DrawStatusLine) return;
+  ShowCurrentRow();
+  gWaitedSinceDraw = true;
+}
+
+// A cleared or scrolled screen shows at the row's two ends.
+bool RowEndsInPlace() {
+  const std::uint8_t* cells = StatusRowCells();
+  return std::memcmp(cells, gBuilt.cells, 2) == 0 && std::memcmp(cells + 158, gBuilt.cells + 158, 2) == 0;
+}
+
 }  // namespace
 
 void DrawStatusLine() {
+  if (!gWaitedSinceDraw && BuiltRowIsCurrent(false) && RowEndsInPlace()) return;
+  gWaitedSinceDraw = false;
   UpdateTimers();
-  if (StatusLineMode > 3) StatusLineMode = 0;
-  const StatusInputs in = CurrentInputs();
-  if (!(in == gBuiltFrom)) {
-    Build(gBuilt, in);
-    gBuiltFrom = in;
-  }
-  Show(gBuilt);
+  ShowCurrentRow();
 }
 
 void ClearStatusLine() {
@@ -141,3 +190,5 @@ void ClearStatusLine() {
   Build(blank, blankInputs);
   Show(blank);
 }
+
+void StatusLineBeforeWaits() { AddBeforeWait(StatusRowBeforeWait, true); }

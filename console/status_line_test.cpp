@@ -13,6 +13,7 @@
 #include "console/sysop_console.h"
 #include "platform/console/local_screen.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/files/clock.h"
 #include "tests/support/screen_cells.h"
 
 namespace {
@@ -47,9 +48,13 @@ class StatusLineTest : public ::testing::Test {
     Session.MinutesLeft = 42;
     StatusLineMode = 1;
     LocalClearScreen();
+    Hooks = EventHooks{};
+    Hooks.StatusHook = DrawStatusLine;
+    StatusLineBeforeWaits();
   }
   void TearDown() override {
     Session = DoorSession{};
+    Hooks = EventHooks{};
     StatusLineMode = 1;
   }
 };
@@ -111,6 +116,7 @@ TEST_F(StatusLineTest, TheOtherModesAndTheCycle) {
   // nothing spills into screen memory beyond it.
   const std::string full = Repeat('x', 79) + "y";
   Session.StatusInfoLine = std::string_view(full);
+  ReleaseTimeSlice();  // a new information line shows from the next wait
   DrawStatusLine();
   EXPECT_EQ(ScreenText(1, 25, 80), " " + Repeat('x', 79));
 
@@ -127,13 +133,18 @@ TEST_F(StatusLineTest, TheOtherModesAndTheCycle) {
   EXPECT_EQ(RowColours(), Repeat('B', 80));
 }
 
-TEST_F(StatusLineTest, RowIsPutBackWhenSomethingElseOverwroteIt) {
+TEST_F(StatusLineTest, RowIsPutBackBeforeTheNextWaitWhenSomethingElseOverwroteIt) {
   DrawStatusLine();
   const std::string shown = ScreenText(1, 25, 80);
   LocalWriteAt(1, 25, "garbage", 0x07);
-  DrawStatusLine();
+  ReleaseTimeSlice();  // the door waits: the sysop's terminal is redrawn now
   EXPECT_EQ(ScreenText(1, 25, 80), shown);
   EXPECT_EQ(ScreenAttr(1, 25), 0x3F);
+
+  // Between waits a change of what the row shows is drawn at once.
+  Session.MinutesLeft = 7;
+  DrawStatusLine();
+  EXPECT_EQ(ScreenText(69, 25, 12), "Time: 7     ");
 }
 
 // What the sysop's terminal receives: bytes only when a cell of the row changes.

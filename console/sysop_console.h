@@ -65,8 +65,12 @@ void EnableKernelEvents();
 extern std::uint8_t StatusLineMode;
 
 // Brings the timers up to date and draws row 25 in the current mode. The
-// cells are written only when one of them changes.
+// cells are written only when one of them changes; between two waits a call
+// only looks whether the row's values changed (see status_line.cpp).
 void DrawStatusLine();
+// Puts the row in place before every wait as well (the sysop's terminal is
+// redrawn then). Run by SysopConsoleStart.
+void StatusLineBeforeWaits();
 // Row 25 as 80 blanks in colour 0Fh.
 void ClearStatusLine();
 

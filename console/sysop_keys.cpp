@@ -71,6 +71,7 @@ void SysopConsoleStart() {
   Hooks.StatusHook = DrawStatusLine;
   Hooks.ExitHook = ClearStatusLine;
   Hooks.LocalKeyHook = HandleLocalKey;
+  StatusLineBeforeWaits();
   for (const SysopKeyDefinition& k : kConsoleKeys) RegisterSysopKey(k.code, k.handler, k.description, false);
 }
 

@@ -40,7 +40,9 @@ void Register(CallerLine& line) {
   static bool hooked = false;
   if (!hooked) {
     hooked = true;
-    AddBeforeWait(FlushAllLines);
+    // Before the sysop's terminal is redrawn: the caller is the one waiting
+    // on a line, the sysop's screen is local.
+    AddBeforeWait(FlushAllLines, true);
     AddExitProc(ExitWork);
   }
   for (CallerLine*& l : gLines)

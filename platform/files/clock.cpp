@@ -135,8 +135,11 @@ void RemoveWaitSource(int fd) {
   gWaitSources.erase(std::remove(gWaitSources.begin(), gWaitSources.end(), fd), gWaitSources.end());
 }
 
-void AddBeforeWait(void (*fn)()) {
-  if (fn && std::find(gBeforeWait.begin(), gBeforeWait.end(), fn) == gBeforeWait.end())
+void AddBeforeWait(void (*fn)(), bool first) {
+  if (!fn || std::find(gBeforeWait.begin(), gBeforeWait.end(), fn) != gBeforeWait.end()) return;
+  if (first)
+    gBeforeWait.insert(gBeforeWait.begin(), fn);
+  else
     gBeforeWait.push_back(fn);
 }
 

@@ -18,8 +18,9 @@ extern std::uint8_t LongNameFlag;
 // Input sources a wait wakes up for (the sysop's terminal, the caller's line).
 void AddWaitSource(int fd);
 void RemoveWaitSource(int fd);
-// Work done before the process goes to sleep (drivers send buffered output).
-void AddBeforeWait(void (*fn)());
+// Work done before the process goes to sleep (drivers send buffered output);
+// first: ahead of the routines already there.
+void AddBeforeWait(void (*fn)(), bool first = false);
 void RemoveBeforeWait(void (*fn)());
 
 // The tick count for a time of day given in microseconds since midnight
