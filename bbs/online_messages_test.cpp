@@ -172,6 +172,31 @@ TEST_F(MessageTest, MultiChatEndsTheReader) {
   unsetenv("COMSPEC");
 }
 
+// A long message pauses with the More prompt once the screen is full below
+// the heading; the prompt under the message never pauses.
+TEST_F(MessageTest, LongMessagePausesAtFullPages) {
+  static int pauses;
+  static std::vector<std::string> lastRowAtPause;
+  pauses = 0;
+  lastRowAtPause.clear();
+  Hooks.MorePromptHook = [] {
+    ++pauses;
+    lastRowAtPause.push_back(ScreenText(1, 23, 10));
+    Session.PageLineCount = 0;
+  };
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
+  Put(Semaphore("NODE2.RA"), Message(1, "Anna One", lines));
+  Keys("\r");
+  ShowOnlineMessages();
+  EXPECT_EQ(pauses, 1);
+  ASSERT_EQ(lastRowAtPause.size(), 1u);
+  EXPECT_EQ(lastRowAtPause[0], "line 19   ") << "heading, header, empty line, then 19 lines fill the page";
+  ASSERT_EQ(Screens().size(), 1u);
+  EXPECT_TRUE(Shows(Screens()[0], "line 30"));
+  EXPECT_TRUE(Shows(Screens()[0], "Enter - Continue"));
+}
+
 TEST_F(MessageTest, EmptyOrUnreadableFileIsDeletedWithoutShowing) {
   Put(Semaphore("NODE2.RA"), "");
   ShowOnlineMessages();
