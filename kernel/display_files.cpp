@@ -44,15 +44,17 @@ void EndLine(bool fileEnded) {
 
 }  // namespace
 
-std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode) {
+namespace {
+
+// Shows an open text (a file, or one in memory) line by line; see ShowFile.
+std::uint8_t ShowLines(TextFile* file, std::uint8_t moreMode) {
   std::uint8_t answer = 0;
   Session.PageLineCount = Session.PageTopRow;
   Session.MoreMode = moreMode;
   Session.InDisplayFile = 1;
   GotoXY(Session.PageLeftColumn, Session.PageTopRow);
 
-  TextFile* file = nullptr;
-  if (TextOpen(file, HostPath(path), kReadDenyNone)) {
+  if (file != nullptr) {
     while (!TextEof(file) && Session.MoreMode < 2) {
       // A line longer than 255 characters comes in pieces; a code cut by the
       // end of one piece is held over to the next.
@@ -68,7 +70,6 @@ std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode) {
         }
       }
     }
-    TextClose(file);
   }
 
   Session.InDisplayFile = 0;
@@ -76,6 +77,24 @@ std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode) {
   Session.MoreMode = 0;
   Session.PageLeftColumn = 0;
   Session.PageTopRow = 0;
+  return answer;
+}
+
+}  // namespace
+
+std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode) {
+  TextFile* file = nullptr;
+  if (!TextOpen(file, HostPath(path), kReadDenyNone)) file = nullptr;
+  std::uint8_t answer = ShowLines(file, moreMode);
+  TextClose(file);
+  return answer;
+}
+
+std::uint8_t ShowText(std::string_view text, std::uint8_t moreMode) {
+  TextFile* file = nullptr;
+  if (!TextOpenMemory(file, text)) file = nullptr;
+  std::uint8_t answer = ShowLines(file, moreMode);
+  TextClose(file);
   return answer;
 }
 

@@ -36,6 +36,8 @@ void RegisterKernelMacros();
 std::string ExpandText(std::string_view text);
 void WriteFormatted(const PositionRecord& record, std::string_view text);
 std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode);
+// As ShowFile, for a display file held in memory (the program's built-in screens).
+std::uint8_t ShowText(std::string_view text, std::uint8_t moreMode);
 bool ShowTemplate(std::string_view name);
 std::string ResolveTemplateFile(std::string_view name, std::uint8_t variant);
 // Formats Session.Code.MacroText / MacroValue with the format bytes in force.

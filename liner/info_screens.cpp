@@ -8,6 +8,7 @@
 #include "kernel/session.h"
 #include "kernel/snapshots.h"
 #include "liner/artwork.h"
+#include "liner/builtin_art.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
 #include "liner/press_enter.h"
@@ -106,7 +107,7 @@ void GreetingsScreen() {
   GotoXY(35, 20);
   PressEnter();
   if (!FlagSet(Config.SeparateEditScreen)) {
-    ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
+    ShowDoorScreen("VORLIN.ANS");
     DrawTopTen();
     DrawStats();
     DrawWall(1);

@@ -9,6 +9,7 @@
 #include "kernel/output.h"
 #include "kernel/session.h"
 #include "liner/artwork.h"
+#include "liner/builtin_art.h"
 #include "liner/command_line.h"
 #include "liner/door_link.h"
 #include "liner/drop_file_choice.h"
@@ -60,7 +61,7 @@ bool ReadRaSetting() { return !GetEnv("RA").empty(); }
 }  // namespace
 
 void DrawWallScreen() {
-  ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
+  ShowDoorScreen("VORLIN.ANS");
   DrawTopTen();
   DrawStats();
   DrawWall(1);

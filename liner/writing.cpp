@@ -6,6 +6,7 @@
 #include "kernel/macros.h"
 #include "kernel/output.h"
 #include "kernel/snapshots.h"
+#include "liner/builtin_art.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
 #include "liner/press_enter.h"
@@ -63,7 +64,7 @@ bool StoreTypedLine() {
 void SeparateEditor() {
   SaveScreen();
   ClearScreen();
-  ShowFile(ProgramFilePath("VOEDIT.ANS"), 0);
+  ShowDoorScreen("VOEDIT.ANS");
   LinerInput.clear();
   GotoXYColour(16, 12, 8);
   Write("\"");
@@ -77,7 +78,7 @@ void SeparateEditor() {
   bool stored = StoreTypedLine();
   DiscardScreen();
   if (!stored) ShowNotStoredScreen();
-  ShowFile(ProgramFilePath("VORLIN.ANS"), 0);
+  ShowDoorScreen("VORLIN.ANS");
   DrawWall(1);
   DrawTopTen();
   DrawStats();

@@ -97,6 +97,11 @@ void WriteAllRaw(int fd, const char* p, std::size_t n) {
 }
 
 // Async-signal-safe: puts the terminal back as it was, once.
+// Notices for the sysop held back while the mirror covers standard error's
+// terminal; written when the terminal is given back.
+char PendingNotices[2048];
+std::size_t PendingNoticeLength = 0;
+
 void RestoreTerminalNow() {
   if (!RestoreArmed) return;
   RestoreArmed = 0;
@@ -105,6 +110,8 @@ void RestoreTerminalNow() {
   if (RestoreStyle) WriteAllRaw(RestoreOutFd, kRestoreCursorStyle, sizeof kRestoreCursorStyle - 1);
   RestoreStyle = 0;
   ::tcsetattr(RestoreInFd, TCSANOW, &RestoreTermios);
+  if (PendingNoticeLength > 0) WriteAllRaw(RestoreOutFd, PendingNotices, PendingNoticeLength);
+  PendingNoticeLength = 0;
   errno = saved;
 }
 
@@ -564,6 +571,18 @@ void SysopTerminalPollKeys() {
     if (static_cast<std::size_t>(n) < sizeof buf) break;
   }
   if (!got) KeyDecoderIdle(Term.decoder, MonotonicMs(), PushDecodedKey, nullptr);
+}
+
+void SysopNotice(std::string_view text) {
+  std::string line = std::string(text) + "\n";
+  if (SysopTerminalActive() && SameTerminal(STDERR_FILENO, Term.outFd)) {
+    std::size_t room = sizeof PendingNotices - PendingNoticeLength;
+    std::size_t n = line.size() < room ? line.size() : room;
+    std::memcpy(PendingNotices + PendingNoticeLength, line.data(), n);
+    PendingNoticeLength += n;
+    return;
+  }
+  WriteAllRaw(STDERR_FILENO, line.data(), line.size());
 }
 
 void SysopTerminalBeep() {

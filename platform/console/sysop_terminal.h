@@ -3,6 +3,8 @@
 // mode, and is put back as it was on every way out.
 #pragma once
 
+#include <string_view>
+
 // Attaches to a terminal: fd of the sysop's terminal (-1: none, the screen is
 // kept in memory only). Raw mode, alternate screen, exit and signal restore.
 // False when there is no terminal to show (fd -1 or not a terminal).
@@ -45,5 +47,8 @@ void SysopInputWatch(int fd);
 bool SysopInputGone();
 // Reads the keys the terminal has sent into the local keyboard buffer.
 void SysopTerminalPollKeys();
+// A line for the sysop on standard error; while the mirror is shown on that
+// same terminal it is held back and written when the terminal is given back.
+void SysopNotice(std::string_view text);
 // Rings the terminal's bell.
 void SysopTerminalBeep();

@@ -27,12 +27,27 @@ struct TextFile {
   bool dirty = false;            // the buffer holds bytes not yet written
   bool lineOpen = false;         // the last line read had no line end
   bool end = false;              // end of file reached
+  // A text in memory read as a file (TextOpenMemory): no file record.
+  const std::uint8_t* memory = nullptr;
+  std::uint32_t memorySize = 0;
+  std::uint32_t memoryPos = 0;
   std::uint8_t buffer[kBufferSize] = {};
 };
 
 namespace {
 
 void Fill(TextFile* p) {
+  if (p->memory) {
+    std::uint32_t left = p->memorySize - p->memoryPos;
+    std::uint16_t got = static_cast<std::uint16_t>(left < kBufferSize ? left : kBufferSize);
+    p->blockStart = p->memoryPos;
+    std::memcpy(p->buffer, p->memory + p->memoryPos, got);
+    p->memoryPos += got;
+    p->count = got;
+    p->end = got == 0;
+    p->index = 0;
+    return;
+  }
   p->blockStart = FilePos(p->file);
   std::uint16_t got = 0;
   if (!FileRead(p->file, p->buffer, kBufferSize, got)) got = 0;
@@ -69,6 +84,15 @@ bool OpenText(TextFile*& p, std::string_view name, std::uint8_t mode, bool creat
 
 bool TextOpen(TextFile*& p, std::string_view name, std::uint8_t mode) { return OpenText(p, name, mode, false); }
 
+bool TextOpenMemory(TextFile*& p, std::string_view bytes) {
+  p = new (std::nothrow) TextFile;
+  if (p == nullptr) return false;
+  p->memory = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  p->memorySize = static_cast<std::uint32_t>(bytes.size());
+  p->marker = kMarker;
+  return true;
+}
+
 bool TextRewrite(TextFile*& p, std::string_view name, std::uint8_t mode) { return OpenText(p, name, mode, true); }
 
 // Writing goes to the end of an existing file. A new file is created only when
@@ -86,7 +110,7 @@ bool TextAppend(TextFile*& p, std::string_view name, std::uint8_t mode) {
 
 void TextClose(TextFile*& p) {
   if (p == nullptr) return;
-  if (p->marker == kMarker) {
+  if (p->marker == kMarker && !p->memory) {
     if (p->dirty) Flush(p);
     FileClose(p->file);
     p->marker = 0;
@@ -96,7 +120,7 @@ void TextClose(TextFile*& p) {
 }
 
 void TextWrite(TextFile* p, std::string_view s) {
-  if (!IsOpen(p)) return;
+  if (!IsOpen(p) || p->memory) return;
   if (!p->dirty) p->index = 0;  // a fresh buffer at the file's position
   while (!s.empty()) {
     if (p->index + s.size() >= kBufferSize && p->index > 0) Flush(p);
@@ -187,7 +211,7 @@ bool TextEof(TextFile* p) {
   if (!p->end && p->count == 0) Fill(p);
   if (p->end) return true;
   if (p->index >= p->count)
-    p->end = p->blockStart + p->count >= FileSize(p->file);
+    p->end = p->blockStart + p->count >= (p->memory ? p->memorySize : FileSize(p->file));
   else if (p->buffer[p->index] == 0x1A)
     p->end = true;
   return p->end;
@@ -197,6 +221,7 @@ bool TextLineOpen(TextFile* p) { return IsOpen(p) && p->lineOpen; }
 
 std::uint32_t TextSize(TextFile* p) {
   if (!IsOpen(p)) return 0;
+  if (p->memory) return p->memorySize;
   if (p->dirty) Flush(p);
   return FileSize(p->file);
 }

@@ -10,6 +10,8 @@
 struct TextFile;  // opaque; reached through a pointer that is nullptr when no file is open
 
 bool TextOpen(TextFile*& p, std::string_view name, std::uint8_t mode);
+// Reads `bytes` (which must outlive the handle) as a text file opened for reading.
+bool TextOpenMemory(TextFile*& p, std::string_view bytes);
 bool TextRewrite(TextFile*& p, std::string_view name, std::uint8_t mode);
 bool TextAppend(TextFile*& p, std::string_view name, std::uint8_t mode);
 void TextClose(TextFile*& p);

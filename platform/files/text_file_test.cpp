@@ -45,6 +45,18 @@ class TextFileTest : public ::testing::Test {
     TextClose(t);
     return lines;
   }
+  // The same lines read from the text held in memory.
+  static std::vector<Line> ReadAllLinesInMemory(const std::string& bytes) {
+    std::vector<Line> lines;
+    TextFile* t = nullptr;
+    if (!TextOpenMemory(t, bytes)) return lines;
+    while (!TextEof(t) && lines.size() < 1000) {
+      std::string s = TextReadLn(t);
+      lines.push_back({s, TextLineOpen(t)});
+    }
+    TextClose(t);
+    return lines;
+  }
   std::string dir_;
 };
 
@@ -174,6 +186,34 @@ TEST_F(TextFileTest, ReadingAfterWritingSeesTheWrittenBytes) {
   EXPECT_TRUE(TextEof(t));  // written bytes are flushed, never lost
   TextClose(t);
   EXPECT_EQ(Get("RW.TXT"), "abc\r\n");
+}
+
+// A text in memory reads line for line as the same bytes in a file do.
+TEST_F(TextFileTest, ATextInMemoryReadsLikeTheFile) {
+  const std::string texts[] = {
+      "",
+      "one\r\ntwo\nthree\rfour\n\rfive",
+      "ends with a line end\r\n\x1A",
+      "stops at\x1Aignored",
+      std::string(255, 'a') + "\r\n" + std::string(600, 'b'),
+      std::string(5000, 'c') + "\r\n" + std::string(4096, 'd') + "\n",  // across buffer boundaries
+  };
+  for (const std::string& text : texts) {
+    Put("SAME.TXT", text);
+    const auto fromFile = ReadAllLines("SAME.TXT");
+    const auto fromMemory = ReadAllLinesInMemory(text);
+    ASSERT_EQ(fromMemory.size(), fromFile.size()) << text.substr(0, 40);
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      EXPECT_EQ(fromMemory[i].text, fromFile[i].text) << i;
+      EXPECT_EQ(fromMemory[i].open, fromFile[i].open) << i;
+    }
+  }
+  TextFile* t = nullptr;
+  ASSERT_TRUE(TextOpenMemory(t, "abc"));
+  TextWrite(t, "never written");  // a text in memory is read only
+  EXPECT_EQ(TextSize(t), 3u);
+  EXPECT_EQ(TextReadLn(t), "abc");
+  TextClose(t);
 }
 
 }  // namespace

@@ -43,4 +43,19 @@ TEST_F(DoorE2ETest, FirstStartCreatesTheFilesAndShowsAFreshWall) {
 }
 
 }  // namespace
+// Without the sysop's screens the door shows its built-in copies (the frame
+// and the keys, the editor's field) and tells the sysop once for each.
+TEST_F(DoorE2ETest, MissingScreensFallBackToTheBuiltInOnesWithOneWarning) {
+  std::filesystem::remove(Door("VORLIN.ANS"));
+  std::filesystem::remove(Door("VOEDIT.ANS"));
+  StartAtWall();
+  for (const char* text : {"[Y] write a line", "[N] leave the wall", "lines on the wall"})
+    EXPECT_TRUE(door->ScreenHas(text)) << text << "\n" << door->ScreenDump();
+  WriteSeparate("kept without art");
+  EXPECT_TRUE(door->ScreenHas("kept without art")) << door->ScreenDump();
+  Quit();
+  EXPECT_EQ(Stderr(), "vorlin: " + Door("VORLIN.ANS") + " not found: the caller sees the built-in VORLIN.ANS\n" +
+                          "vorlin: " + Door("VOEDIT.ANS") + " not found: the caller sees the built-in VOEDIT.ANS\n");
+}
+
 }  // namespace door_e2e

@@ -113,6 +113,22 @@ TEST_F(DoorTmuxTest, UsageAndStartUpErrorsStayReadableAfterTheDoorEnds) {
   }
 }
 
+// The warning about a missing screen waits while the mirror covers the
+// terminal, and is on it once the door has ended.
+TEST_F(DoorTmuxTest, MissingScreenWarningIsReadableAfterALocalSession) {
+  PrepareDataFiles();
+  std::filesystem::remove(Door("VORLIN.ANS"));
+  TmuxPane pane(Script("env " + Env() + "'" + Door("vorlin") + "' -N1"));
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitForText("[Y] write a line")) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("not found"), std::string::npos) << "written over the mirror\n" << pane.Capture();
+  pane.SendKeys("n");
+  ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
+  pane.Settled(100);
+  const std::string want = "vorlin: " + Door("VORLIN.ANS") + " not found: the caller sees the built-in VORLIN.ANS";
+  EXPECT_NE(pane.CaptureWithHistory().find(want), std::string::npos) << pane.CaptureWithHistory();
+}
+
 // The state letter of a process (R, S, Z ...); empty when it is gone.
 std::string ProcessState(int pid) {
   std::string stat = door_e2e::ReadText("/proc/" + std::to_string(pid) + "/stat");

@@ -68,9 +68,9 @@ class TmuxPane {
   std::string Capture(bool colours = false) const {
     return RunCommand(tmux_ + "capture-pane -p " + (colours ? "-e -N " : "") + "-t 0");
   }
-  // The pane's lines with those scrolled into its history (tmux's own
+  // The pane's lines (wrapped ones joined) with those scrolled into its history (tmux's own
   // "Pane is dead" line at the bottom may push the first ones there).
-  std::string CaptureWithHistory() const { return RunCommand(tmux_ + "capture-pane -p -S - -t 0"); }
+  std::string CaptureWithHistory() const { return RunCommand(tmux_ + "capture-pane -p -J -S - -t 0"); }
   // One row (1 to 25) of the pane as UTF-8, trailing blanks kept.
   std::string Row(int row) const {
     const std::string line = std::to_string(row - 1);
