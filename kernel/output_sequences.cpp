@@ -75,7 +75,7 @@ bool WrapSwitchedOff(std::string_view params) { return params == "?7"; }
 void OtherSequence(char command, std::string_view params, std::string_view intermediates,
                    std::string_view sequence) {
   DoorSession& s = Session;
-  bool plain = intermediates.empty() && (params.empty() || params[0] != '?');
+  bool plain = intermediates.empty() && params.find_first_not_of("0123456789;") == std::string_view::npos;
   if (plain) {
     switch (command) {
       case 'G':  // column
@@ -102,15 +102,12 @@ void OtherSequence(char command, std::string_view params, std::string_view inter
         if (LocalOutputOn()) ShiftRow(Count(params), command == 'P');
         PassOn(sequence);
         return;
-      case 'n':  // reports would come back as keys
-      case 'c':
-        return;
       default:
         break;
     }
   }
   if (intermediates.empty()) {
-    if (command == 'c' || command == 'n') return;
+    if (command == 'c' || command == 'n') return;  // the reports would come back as keys
     if (command == 'h' && !CursorShown(params)) return;
     if (command == 'l' && WrapSwitchedOff(params)) return;
   }
