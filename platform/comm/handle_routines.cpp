@@ -8,6 +8,7 @@
 // the same number. ClosePort releases the line without closing it; SetDtr(false)
 // ends the call: a socket is shut down, any other line counts as hung up.
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -34,6 +35,21 @@ bool IsTcpSocket(int fd) {
   socklen_t addrLen = sizeof addr;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) return false;
   return addr.ss_family == AF_INET || addr.ss_family == AF_INET6;
+}
+
+constexpr int kKeepIdleSeconds = 60;
+constexpr int kKeepIntervalSeconds = 15;
+constexpr int kKeepProbes = 4;
+constexpr unsigned kUserTimeoutMs = 120000;
+
+void KeepAliveOn(int fd) {
+  int on = 1, idle = kKeepIdleSeconds, interval = kKeepIntervalSeconds, probes = kKeepProbes;
+  unsigned timeout = kUserTimeoutMs;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
 }
 
 bool HandleCarrierDetect() { return LineUp(gLine); }
@@ -77,7 +93,9 @@ bool HandleOpenPort(std::uint8_t port, std::uint32_t) {
     SetFatalErrorDetail("descriptor " + std::to_string(fd) + " (the caller's line): " + std::strerror(errno));
     return false;
   }
-  LineAttach(gLine, fd, fd, IsTcpSocket(fd));
+  bool tcp = IsTcpSocket(fd);
+  if (tcp) KeepAliveOn(fd);
+  LineAttach(gLine, fd, fd, tcp);
   LineRawTerminal(gLine, false);
   LinePurgeInput(gLine, true);
   return true;

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -106,6 +107,24 @@ class TelnetLine : public ::testing::Test {
   int door = -1;
   int peer = -1;
 };
+
+// A caller that vanishes without a close is found by the socket itself: idle
+// 60 s, then 4 probes 15 s apart, and at most 2 minutes for unacknowledged
+// output, so the node is free within about two minutes instead of never.
+TEST_F(TelnetLine, AVanishedCallerIsFoundWithinMinutes) {
+  auto option = [&](int level, int name) {
+    int v = -1;
+    socklen_t len = sizeof v;
+    EXPECT_EQ(getsockopt(door, level, name, &v, &len), 0);
+    return v;
+  };
+  EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+  const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE), interval = option(IPPROTO_TCP, TCP_KEEPINTVL),
+            probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+  EXPECT_LE(idle + interval * probes, 180);
+  EXPECT_GE(idle, 30);  // a quiet caller reading the wall is not probed every few seconds
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 120000);
+}
 
 TEST_F(TelnetLine, OutputReachesTheCallerWithIacDoubled) {
   HandleRoutines.SendString("Hello ");
