@@ -12,7 +12,7 @@
 #include "platform/files/env.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 
 std::string RaDir;
 std::string SemaphoreDir;

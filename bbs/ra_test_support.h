@@ -13,7 +13,7 @@
 
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 #include "tools/ra_fixture.h"
 
 class RaTest : public ::testing::Test {

@@ -11,7 +11,9 @@
 #include "config/config_file.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
-#include "platform/files/process.h"
+#include "platform/files/platform_init.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/signals.h"
 
 namespace {
 

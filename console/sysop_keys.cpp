@@ -9,7 +9,7 @@
 #include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/env.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kernel/session.h"
 #include "kernel/snapshots.h"
 #include "kernel/timers.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 
 void ShowEvent(std::string_view name, std::string_view text, bool hangUp) {
   bool shown = false;

@@ -6,6 +6,16 @@
 // Utf8Mode, kernel/caller_charset.h). After a character in column 80 the next
 // code is sent in a form that terminals which wrap at once and those which
 // wrap late read alike (kernel/output_wrap.cpp).
+//
+// The path of a byte to the caller: Write walks the text and hands ordinary
+// characters to WritePlain and positions to GotoXY (codes to their
+// interpreters, which end in the same two); both send through the remote send
+// (SendRemoteString, kernel/session_line.cpp: nothing once the carrier is
+// gone), which calls the comm table's SendString (platform/comm/comm_table.h);
+// the driver puts the bytes into its line buffer (platform/comm/line_io.h),
+// and the buffer is written out in the flush before every wait (AddBeforeWait,
+// platform/files/clock.h), so a whole screen leaves in one write() while every
+// echo still goes out before the next key is waited for.
 #pragma once
 
 #include <cstdint>

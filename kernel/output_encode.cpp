@@ -6,11 +6,9 @@
 
 #include "kernel/output.h"
 #include "kernel/output_internal.h"
+#include "platform/console/ansi_colours.h"
 
 namespace {
-
-// PC colour index <-> ANSI colour number; the table is its own inverse.
-constexpr std::uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr char ESC = 27;
 
@@ -119,12 +117,12 @@ void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t new
   if (nfg != ofg) {
     sep();
     out.Put('3');
-    out.Put(char('0' + kAnsiColour[nfg & 7]));
+    out.Put(char('0' + AnsiColourOfPc(nfg)));
   }
   if (nbg != obg) {
     sep();
     out.Put('4');
-    out.Put(char('0' + kAnsiColour[nbg & 7]));
+    out.Put(char('0' + AnsiColourOfPc(nbg)));
   }
   if (reset && out.len == 3) out.len = 2;  // "0" alone: ESC [ m says the same
   out.Put('m');
@@ -194,8 +192,8 @@ std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current) {
         if (i + 1 < seq.size() && seq[i + 1] >= '0' && seq[i + 1] <= '9') {
           unsigned d = unsigned(seq[++i] - '0');
           if (d <= 7) {
-            if (c == '3') fg = (fg & 8) | kAnsiColour[d];
-            else bg = (bg & 8) | kAnsiColour[d];
+            if (c == '3') fg = (fg & 8) | PcColourOfAnsi(d);
+            else bg = (bg & 8) | PcColourOfAnsi(d);
           }
         }
         break;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/comm/comm_table.h"
+#include "platform/runtime/hooks.h"
 #include "platform/text/pstring.h"
 
 // The code work area of the macro language: reset as a whole, to zero, before
@@ -177,8 +178,6 @@ bool AlwaysTrue();
 extern DoorSession Session;
 extern EventHooks Hooks;
 extern CommRoutines Comm;  // the working comm routine table
-
-inline void Call(HookProc h) { if (h) h(); }
 
 // Copies a whole driver table into the working table.
 void InstallCommRoutines(const CommRoutines& table);

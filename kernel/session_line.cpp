@@ -5,7 +5,8 @@
 #include "platform/console/keyboard.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/signals.h"
 
 namespace {
 

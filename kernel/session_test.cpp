@@ -18,7 +18,8 @@
 #include "kernel/session.h"
 #include "kernel/timers.h"
 #include "platform/console/keyboard.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/program_console.h"
 
 namespace {
 

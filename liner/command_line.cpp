@@ -3,7 +3,8 @@
 #include "kernel/caller_charset.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/program_console.h"
 #include "platform/text/strings.h"
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

@@ -4,7 +4,8 @@
 #include "bbs/text_drop_files.h"
 #include "kernel/session.h"
 #include "platform/files/env.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/program_console.h"
 
 void ChooseDropFile(const CommandLine& line, bool raSet) {
   if (raSet) {

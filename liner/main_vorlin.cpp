@@ -6,7 +6,7 @@
 #include "kernel/session.h"
 #include "kernel/sort.h"
 #include "liner/startup.h"
-#include "platform/files/process.h"
+#include "platform/files/platform_init.h"
 
 int main(int argc, char** argv) {
   PlatformInit();

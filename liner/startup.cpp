@@ -22,7 +22,8 @@
 #include "platform/files/env.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/paths.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/program_console.h"
 #include "platform/text/strings.h"
 
 namespace {

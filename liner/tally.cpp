@@ -11,7 +11,8 @@
 #include "liner/liner_state.h"
 #include "liner/sysop_report.h"
 #include "platform/files/paths.h"
-#include "platform/files/process.h"
+#include "platform/files/heap.h"
+#include "platform/runtime/exit_chain.h"
 #include "platform/text/strings.h"
 
 UserTally* UserTable = nullptr;

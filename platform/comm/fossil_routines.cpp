@@ -10,7 +10,7 @@
 #include "platform/comm/fossil.h"
 #include "platform/comm/line_io.h"
 #include "platform/files/env.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 
 namespace {
 

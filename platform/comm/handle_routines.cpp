@@ -21,7 +21,7 @@
 
 #include "platform/comm/comm_table.h"
 #include "platform/comm/line_io.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "platform/files/clock.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/signals.h"
 
 std::uint32_t LineWriteCalls = 0;
 

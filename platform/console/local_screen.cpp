@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console/sysop_terminal.h"
+#include "platform/runtime/exit_chain.h"
 
 std::uint8_t ScreenCells[kScreenBytes];
 
@@ -52,6 +53,15 @@ void ConsolePutGlyph(std::uint8_t ch) {
   Cursor.col = 1;
   ConsoleLineFeed();
 }
+
+// A fatal error report stands on a cleared screen, the cursor at the top.
+void ClearForFatalReport() {
+  LocalClearScreen();
+  LocalGotoXY(1, 1);
+}
+
+// The screen exists from the program's start, so it registers at once.
+const bool RegisteredForFatalReport = (BeforeFatalReport = ClearForFatalReport, true);
 
 }  // namespace
 

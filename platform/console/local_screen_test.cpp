@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console/local_screen.h"
+#include "platform/runtime/exit_chain.h"
 
 namespace {
 
@@ -181,6 +182,21 @@ TEST(LocalScreen, ConsoleCharActsOnControlsAndKeepsTheCellColours) {
   EXPECT_EQ(Ch(80, 23), 'E');
   LocalWhereXY(col, row);
   EXPECT_EQ(row, 25);
+}
+
+// The local console registers itself for the fatal error report: the report
+// stands on a cleared screen with the cursor at the top.
+TEST(LocalScreen, FatalReportFindsTheScreenCleared) {
+  ASSERT_NE(BeforeFatalReport, nullptr);
+  LocalFillScreen('x', 0x1F);
+  LocalGotoXY(40, 12);
+  BeforeFatalReport();
+  EXPECT_EQ(ScreenCells[0], 0);
+  EXPECT_EQ(ScreenCells[kScreenBytes - 1], 0x07);
+  std::uint8_t col = 0, row = 0;
+  LocalWhereXY(col, row);
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, 1);
 }
 
 }  // namespace

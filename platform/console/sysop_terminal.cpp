@@ -27,12 +27,15 @@
 #include <ctime>
 #include <string>
 
+#include "platform/console/ansi_colours.h"
 #include "platform/console/cp437_glyphs.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 #include "platform/files/clock.h"
-#include "platform/files/process.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/program_console.h"
+#include "platform/runtime/signals.h"
 
 namespace {
 
@@ -117,18 +120,6 @@ void RestoreTerminalNow() {
 
 void RestoreAtExit() { RestoreTerminalNow(); }
 
-// Crashes restore the terminal, then go on as they would have.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction PreviousFatal[sizeof kFatalSignals / sizeof kFatalSignals[0]];
-
-void FatalSignalRestore(int sig) {
-  RestoreTerminalNow();
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
-    if (kFatalSignals[i] == sig) ::sigaction(sig, &PreviousFatal[i], nullptr);
-  }
-  ::raise(sig);  // delivered on return, to the previous disposition
-}
-
 void GiveBackBeforeConsoleText(int fd);
 
 void NoteSizeChange(int);
@@ -139,29 +130,13 @@ void InstallOnce() {
   done = true;
   AddBeforeWait(SysopTerminalRefresh);
   BeforeProgramConsole = GiveBackBeforeConsoleText;
-  struct sigaction sa {};
-  sa.sa_handler = FatalSignalRestore;
-  sigemptyset(&sa.sa_mask);
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
-    ::sigaction(kFatalSignals[i], &sa, &PreviousFatal[i]);
-  }
+  // A crash puts the terminal back, then goes on as it would have.
+  OnCrash(RestoreTerminalNow);
   struct sigaction winch {};
   winch.sa_handler = NoteSizeChange;
   winch.sa_flags = SA_RESTART;
   sigemptyset(&winch.sa_mask);
   ::sigaction(SIGWINCH, &winch, nullptr);
-}
-
-bool LocaleIsUtf8() {
-  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char* name : names) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) continue;
-    std::string s(v);
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-  }
-  return false;
 }
 
 std::uint32_t MonotonicMs() {
@@ -233,10 +208,8 @@ void AppendCursorTo(std::string& out, int row, int col) {
 }
 
 void AppendColour(std::string& out, std::uint8_t attr) {
-  // PC colour order (blue, green, cyan, red ...) to ANSI order (red, green, yellow, blue ...).
-  static constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fg = ((attr & 0x08) ? 90 : 30) + kPcToAnsi[attr & 7];
-  int bg = ((attr & 0x80) ? 100 : 40) + kPcToAnsi[(attr >> 4) & 7];
+  int fg = ((attr & 0x08) ? 90 : 30) + AnsiColourOfPc(attr);
+  int bg = ((attr & 0x80) ? 100 : 40) + AnsiColourOfPc(attr >> 4);
   out += "\x1b[";
   out += std::to_string(fg);
   out += ';';

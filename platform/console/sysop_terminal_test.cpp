@@ -20,7 +20,8 @@
 
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
-#include "platform/files/process.h"
+#include "platform/files/platform_init.h"
+#include "platform/runtime/exit_chain.h"
 
 namespace {
 

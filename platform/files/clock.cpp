@@ -21,7 +21,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/files/process.h"
+#include "platform/runtime/signals.h"
 
 std::uint8_t EnvironmentType = 0;
 std::uint8_t LongNameFlag = 0;

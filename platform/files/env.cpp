@@ -84,13 +84,3 @@ std::uint32_t PackedDateTime(std::int64_t unixSeconds) {
   std::uint32_t time = (unsigned(tm.tm_hour) << 11) | (unsigned(tm.tm_min) << 5) | (sec / 2);
   return (date << 16) | time;
 }
-
-// The first of LC_ALL, LC_CTYPE and LANG that is set decides, as for the C
-// library's own locale choice.
-bool LocaleIsUtf8() {
-  std::string value = GetEnv("LC_ALL");
-  if (value.empty()) value = GetEnv("LC_CTYPE");
-  if (value.empty()) value = GetEnv("LANG");
-  for (char& c : value) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-  return value.find("UTF-8") != std::string::npos || value.find("UTF8") != std::string::npos;
-}

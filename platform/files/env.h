@@ -17,5 +17,3 @@ std::string DayName(int index, bool shortName);
 // years since 1980 9-15; time in the low 16: seconds/2 0-4, minutes 5-10,
 // hours 11-15) of a host time stamp, in local time; 0 before 1980.
 std::uint32_t PackedDateTime(std::int64_t unixSeconds);
-// True when the locale settings (LC_ALL, else LC_CTYPE, else LANG) name UTF-8.
-bool LocaleIsUtf8();

@@ -70,29 +70,4 @@ TEST(Env, DayNamesAndTodayTexts) {
   EXPECT_EQ(time[5], ':');
 }
 
-TEST(Env, LocaleDecidesUtf8) {
-  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  std::string saved[3];
-  bool had[3];
-  for (int i = 0; i < 3; ++i) {
-    const char* v = getenv(names[i]);
-    had[i] = v != nullptr;
-    saved[i] = v ? v : "";
-    unsetenv(names[i]);
-  }
-  EXPECT_FALSE(LocaleIsUtf8());
-  setenv("LANG", "en_US.UTF-8", 1);
-  EXPECT_TRUE(LocaleIsUtf8());
-  setenv("LC_CTYPE", "C", 1);  // the more specific setting wins
-  EXPECT_FALSE(LocaleIsUtf8());
-  setenv("LC_ALL", "de_DE.utf8", 1);
-  EXPECT_TRUE(LocaleIsUtf8());
-  for (int i = 0; i < 3; ++i) {
-    if (had[i])
-      setenv(names[i], saved[i].c_str(), 1);
-    else
-      unsetenv(names[i]);
-  }
-}
-
 }  // namespace

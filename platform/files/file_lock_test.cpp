@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/files/file_record.h"
-#include "platform/files/process.h"
+#include "platform/files/platform_init.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/whole_files.h"
 

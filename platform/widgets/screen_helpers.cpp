@@ -5,7 +5,7 @@
 
 #include "platform/console/local_screen.h"
 #include "platform/console/sysop_terminal.h"
-#include "platform/files/process.h"
+#include "platform/runtime/signals.h"
 
 namespace {
 

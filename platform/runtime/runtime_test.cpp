@@ -1,5 +1,5 @@
-#include "platform/files/process.h"
-
+// The run time: the exit chain, Halt, the fatal error report, the program
+// console, signals and the hook caller. Ways out run in child processes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -10,6 +10,11 @@
 #include <string>
 
 #include "platform/files/clock.h"
+#include "platform/files/platform_init.h"
+#include "platform/runtime/exit_chain.h"
+#include "platform/runtime/hooks.h"
+#include "platform/runtime/program_console.h"
+#include "platform/runtime/signals.h"
 
 namespace {
 
@@ -163,6 +168,20 @@ TEST(FatalErrorReport, BlockCharacterByLocale) {
   EXPECT_EQ(utf8.err, "\r\xE2\x96\xA0 Error: x\n");
 }
 
+void SayScreenCleared() { Say("[cleared]"); }
+
+TEST(FatalErrorReport, LocalConsoleWorkComesBeforeTheReport) {
+  ChildResult r = RunChild([] {
+    setenv("LANG", "C", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    BeforeFatalReport = SayScreenCleared;
+    FatalError("x");
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\r[cleared]\xFE Error: x\n");
+}
+
 TEST(ProgramConsole, StdoutOrStderr) {
   ChildResult r = RunChild([] {
     WriteProgramConsole("one");
@@ -174,22 +193,46 @@ TEST(ProgramConsole, StdoutOrStderr) {
   EXPECT_EQ(r.err, "two");
 }
 
+TEST(ProgramConsole, LocaleDecidesUtf8) {
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = getenv(names[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+    unsetenv(names[i]);
+  }
+  EXPECT_FALSE(LocaleIsUtf8());
+  setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_TRUE(LocaleIsUtf8());
+  setenv("LC_CTYPE", "C", 1);  // the more specific setting wins
+  EXPECT_FALSE(LocaleIsUtf8());
+  setenv("LC_ALL", "de_DE.utf8", 1);
+  EXPECT_TRUE(LocaleIsUtf8());
+  for (int i = 0; i < 3; ++i) {
+    if (had[i])
+      setenv(names[i], saved[i].c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+}
+
 int gHookCalls = 0;
 void Hook() { ++gHookCalls; }
+void HookWith(int n) { gHookCalls += n; }
 
-TEST(Heap, BlocksAndHooks) {
-  void* p = nullptr;
-  ASSERT_TRUE(GetMemIfFree(p, 64600));
-  ASSERT_NE(p, nullptr);
-  static_cast<char*>(p)[64599] = 1;
-  FreeAndNil(p, 64600);
-  EXPECT_EQ(p, nullptr);
-
+TEST(Hooks, EmptySlotsCallNothing) {
   void (*slot)() = nullptr;
-  CallHook(slot);
+  Call(slot);
   slot = Hook;
-  CallHook(slot);
+  Call(slot);
   EXPECT_EQ(gHookCalls, 1);
+  void (*withArgument)(int) = nullptr;
+  Call(withArgument, 5);
+  withArgument = HookWith;
+  Call(withArgument, 5);
+  EXPECT_EQ(gHookCalls, 6);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "platform/runtime/program_console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/runtime/hooks.h"
+
+bool ProgramConsoleToStderr = false;
+ProgramConsoleProc BeforeProgramConsole = nullptr;
+
+namespace {
+
+int ProgramConsoleFd() { return ProgramConsoleToStderr ? 2 : 1; }
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(std::size_t(n));
+  }
+}
+
+}  // namespace
+
+void WriteProgramConsole(std::string_view text) {
+  const int fd = ProgramConsoleFd();
+  Call(BeforeProgramConsole, fd);
+  std::cout.flush();
+  WriteAll(fd, text);
+}
+
+bool ProgramConsoleIsTerminal() { return ::isatty(ProgramConsoleFd()) != 0; }
+
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return s.find("UTF-8") != std::string::npos || s.find("UTF8") != std::string::npos;
+  }
+  return false;
+}
