@@ -27,7 +27,7 @@ void OpenListWindow(PickList& list) {
   OpenWindow(list.Window, std::uint8_t(x1 - 1), std::uint8_t(y1 - 1), std::uint8_t(std::min(right, kScreenCols)),
              std::uint8_t(y2 + 1), kPickFrameAttr, 1, true, true);
   if (!list.Title.empty())
-    LocalWriteAt(kOriginCol + 2, kOriginRow, " " + list.Title + " ", kPickFrameAttr);
+    LocalWriteAt(kOriginCol + 2, kOriginRow, " " + list.Title.substr(0, kPickListMaxTitle) + " ", kPickFrameAttr);
 }
 
 }  // namespace
