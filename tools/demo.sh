@@ -47,12 +47,20 @@ if [ ! -e "$demo/door/VORLIN.CFG" ]; then
   "$build/default_config" "$demo/door/VORLIN.CFG"
 fi
 
+# After the door: one line on how to go on, and the door's exit code.
+closing() {
+  local code=$?
+  echo "Demo over (exit code $code). Again: bash tools/demo.sh · afresh: rm -rf ${demo#"$root"/} · install: bash tools/install.sh DIR"
+  exit "$code"
+}
+
+cd "$demo/node1"
 if [ -n "${VORLIN_DEMO_DROP:-}" ]; then
   rm -f "$demo/node1/DOOR32.SYS" "$demo/node1/DOOR.SYS" "$demo/node1/DORINFO1.DEF"
   "$build/ra_fixture" --drop-file "$VORLIN_DEMO_DROP" --dir "$demo/node1" \
     --name "Demo Caller" --handle "Demo" --location "Demo Town" --level 100 --minutes 60 --node 1 >/dev/null
-  cd "$demo/node1"
-  exec env -u RA "$demo/door/vorlin" -D"$demo/node1"
+  env -u RA "$demo/door/vorlin" -D"$demo/node1" || closing
+  closing
 fi
-cd "$demo/node1"
-RA="$demo/ra" exec "$demo/door/vorlin" -N1
+RA="$demo/ra" "$demo/door/vorlin" -N1 || closing
+closing

@@ -129,6 +129,26 @@ TEST_F(DoorTmuxTest, MissingScreenWarningIsReadableAfterALocalSession) {
   EXPECT_NE(pane.CaptureWithHistory().find(want), std::string::npos) << pane.CaptureWithHistory();
 }
 
+// The README's first command: the demo runs the door in the sysop's own
+// terminal and ends with one line saying how to go on.
+TEST_F(DoorTmuxTest, TheDemoRunsHereAndEndsWithOneLineOnHowToGoOn) {
+  const std::string demo = root_ + "/demo";
+  TmuxPane pane("VORLIN_BUILD_DIR='" VORLIN_BINARY_DIR "' VORLIN_DEMO_DIR='" + demo + "' bash '" VORLIN_SOURCE_DIR
+                "/tools/demo.sh'; echo $? > '" + root_ + "/rc'");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitForText("PrESS ENTER", 60)) << pane.Capture();  // the first start
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("TOP TEN")) << pane.Capture();
+  pane.SendKeys("n");
+  ASSERT_TRUE(WaitUntil([&] { return !door_e2e::ReadText(root_ + "/rc").empty(); })) << pane.Capture();
+  EXPECT_EQ(ExitCode(), "0\n");
+  pane.Settled(100);
+  const std::string shown = pane.CaptureWithHistory();
+  EXPECT_NE(shown.find("Demo over (exit code 0). Again: bash tools/demo.sh"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("install: bash tools/install.sh DIR"), std::string::npos) << shown;
+  EXPECT_TRUE(std::filesystem::exists(demo + "/door/VORLIN.DAT"));
+}
+
 // The state letter of a process (R, S, Z ...); empty when it is gone.
 std::string ProcessState(int pid) {
   std::string stat = door_e2e::ReadText("/proc/" + std::to_string(pid) + "/stat");
