@@ -4,6 +4,7 @@
 // might leak onto the line would show in Received().
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -333,6 +334,42 @@ TEST(SysopKeysFromTerminals, EachTerminalsBytesAreTheTableKeys) {
   }
   SysopKeys = SysopKeyTable{};
   Hooks = EventHooks{};
+}
+
+}  // namespace
+
+namespace {
+
+void NoKey() {}
+
+// More than 20 keys: two pages of half the list and one, the second drawn over the first.
+TEST_F(SysopKeysTest, HelpWindowWithMoreThanTwentyKeysHasTwoPages) {
+  for (int i = 0; i < 15; ++i)
+    RegisterSysopKey(KeyCodeOfScan(static_cast<std::uint8_t>(0x78 + i)), NoKey, "extra " + std::to_string(i), false);
+  ASSERT_EQ(SysopKeys.Count, 25);
+  std::vector<std::string> first, second;
+  PressLocal(kKeyAltH);
+  gSteps.push_back([&] {
+    for (int row = 3; row <= 16; ++row) first.push_back(ScreenText(4, row, 30));
+    TypeLocal(' ');
+  });
+  gSteps.push_back([&] {
+    for (int row = 3; row <= 16; ++row) second.push_back(ScreenText(4, row, 30));
+    TypeLocal(' ');
+  });
+  gSteps.push_back([] { TypeLocal('z'); });
+  EXPECT_EQ(ReadKey(), 'z');
+
+  // 25 keys: 13 rows (rows 3-15), the frame's bottom on row 16. The extra
+  // codes run past FFh to 00h-06h (Alt-9 ... F12), so they sort first.
+  ASSERT_EQ(first.size(), 14u);
+  ASSERT_EQ(second.size(), 14u);
+  EXPECT_EQ(first[13].substr(0, 1), "\xCD");  // the bottom frame row
+  const std::pair<int, const char*> firstPage[] = {{0, " Alt-9 "}, {6, " F12 "}, {7, " Alt-H "}, {12, " F9 "}};
+  for (const auto& [line, name] : firstPage) EXPECT_EQ(first[line].substr(0, std::strlen(name)), name) << line;
+  const std::pair<int, const char*> secondPage[] = {{0, " F10 "}, {3, " Alt-F10 "}, {4, " Alt-1 "}, {11, " Alt-8 "}};
+  for (const auto& [line, name] : secondPage) EXPECT_EQ(second[line].substr(0, std::strlen(name)), name) << line;
+  EXPECT_EQ(second[12], std::string(30, ' '));  // position 26 does not exist: the line is blank
 }
 
 }  // namespace

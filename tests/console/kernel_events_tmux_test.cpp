@@ -104,5 +104,16 @@ TEST_F(ConsoleE2ETest, WithoutEventsTheEditorGoesOnAtZeroMinutes) {
   EXPECT_EQ(ExitCode(), "0");
 }
 
+TEST_F(ConsoleE2ETest, ALostCarrierEndsWithOneWithoutEventsAndZeroWithThem) {
+  for (const std::string& env : {std::string(), std::string(kEventsOn)}) {
+    SCOPED_TRACE(env.empty() ? "events off" : "events on");
+    StartDoor(env);
+    caller.reset();  // the caller hangs up
+    EXPECT_EQ(ExitCode(), env.empty() ? "1" : "0");
+    // Either way the drop file is written back.
+    EXPECT_EQ(door_e2e::ReadBytes(node_ + "/EXITINFO.BBS")[1310], ':');
+  }
+}
+
 }  // namespace
 }  // namespace console_e2e
