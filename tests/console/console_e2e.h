@@ -24,6 +24,21 @@ namespace console_e2e {
 using test_support::TmuxPane;
 using test_support::WaitUntil;
 
+// The printable text in a stream, escape sequences left out: what a
+// terminal would show of it.
+inline std::string VisibleText(const std::string& stream) {
+  std::string text;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (stream[i] == '\x1b' && i + 1 < stream.size() && stream[i + 1] == '[') {
+      i += 2;
+      while (i < stream.size() && !(stream[i] >= '@' && stream[i] <= '~')) ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(stream[i]) >= 32) text += stream[i];
+  }
+  return text;
+}
+
 class ConsoleE2ETest : public door_e2e::DoorE2ETest {
  protected:
   void SetUp() override {
@@ -103,26 +118,26 @@ class ConsoleE2ETest : public door_e2e::DoorE2ETest {
   // What the caller received from the byte `from` on.
   std::string ReceivedSince(std::size_t from) const { return caller->Output().substr(from); }
 
+  // After a window of the sysop's: the sysop's screen is back as it was, and
+  // since byte `sent` the caller got nothing a terminal would show (at most
+  // the cursor and colour the door had), so its screen is as it was too.
+  void ExpectNoTraceOfTheWindow(const std::string& sysopScreen, const std::string& callerScreen, std::size_t sent) {
+    ASSERT_TRUE(WaitUntil([&] { return SysopScreen() == sysopScreen; })) << SysopScreen();
+    Settle();
+    EXPECT_EQ(VisibleText(ReceivedSince(sent)), "");
+    EXPECT_EQ(CallerScreen(), callerScreen);
+  }
+  // The caller leaves from the wall: the door ends with exit code 0.
+  void CallerQuits() {
+    caller->Send("n");
+    EXPECT_EQ(ExitCode(), "0");
+  }
+
   std::unique_ptr<TmuxPane> pane;
   std::unique_ptr<CallerTerminal> caller;
 
  private:
   int listener_ = -1;
 };
-
-// The printable text in a stream, escape sequences left out: what a
-// terminal would show of it.
-inline std::string VisibleText(const std::string& stream) {
-  std::string text;
-  for (std::size_t i = 0; i < stream.size(); ++i) {
-    if (stream[i] == '\x1b' && i + 1 < stream.size() && stream[i + 1] == '[') {
-      i += 2;
-      while (i < stream.size() && !(stream[i] >= '@' && stream[i] <= '~')) ++i;
-      continue;
-    }
-    if (static_cast<unsigned char>(stream[i]) >= 32) text += stream[i];
-  }
-  return text;
-}
 
 }  // namespace console_e2e

@@ -18,13 +18,26 @@ int SnapshotFiles(const std::string& dir) {
   return n;
 }
 
-TEST_F(ConsoleE2ETest, ACallerWithThreeMinutesIsWarnedOnlyWithEvents) {
+class EventsE2ETest : public ConsoleE2ETest {
+ protected:
+  // The events on and a minute left: the caller is warned at once, and past
+  // the warning comes the wall.
+  void StartWithTheLastMinute() {
+    MinutesUsedToday(59);
+    StartDoor(kEventsOn, "-N1", false);
+    ASSERT_TRUE(caller->WaitForText("Only 1 Minute(s) Left!")) << caller->ScreenDump();
+    caller->Send("\r");
+    ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
+    Settle();
+  }
+};
+
+TEST_F(EventsE2ETest, ACallerWithThreeMinutesIsWarnedOnlyWithEvents) {
   MinutesUsedToday(57);
   StartDoor();
   EXPECT_FALSE(caller->ScreenHas("Minute(s) Left!")) << caller->ScreenDump();
   EXPECT_NE(pane->Row(25).find("Time: 3 "), std::string::npos) << pane->Row(25);
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 
   StartDoor(kEventsOn, "-N1", false);
   ASSERT_TRUE(caller->WaitForText("Only 3 Minute(s) Left!")) << caller->ScreenDump();
@@ -32,11 +45,10 @@ TEST_F(ConsoleE2ETest, ACallerWithThreeMinutesIsWarnedOnlyWithEvents) {
   caller->Send("\r");
   ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
   EXPECT_FALSE(caller->ScreenHas("Minute(s) Left!"));
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 }
 
-TEST_F(ConsoleE2ETest, TakingTheLastMinuteEndsTheSessionOnlyWithEvents) {
+TEST_F(EventsE2ETest, TakingTheLastMinuteEndsTheSessionOnlyWithEvents) {
   MinutesUsedToday(59);
   StartDoor();
   Press("NPage");
@@ -45,31 +57,20 @@ TEST_F(ConsoleE2ETest, TakingTheLastMinuteEndsTheSessionOnlyWithEvents) {
   caller->Send("w");  // the door goes on
   ASSERT_TRUE(caller->WaitForText("\"Tamrik\"")) << caller->ScreenDump();
   EXPECT_NE(pane->Row(25).find("Time: 0 "), std::string::npos) << pane->Row(25);
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 
-  // The drop file now says the day's time is used up: give the minute back.
-  MinutesUsedToday(59);
-  StartDoor(kEventsOn, "-N1", false);
-  ASSERT_TRUE(caller->WaitForText("Only 1 Minute(s) Left!")) << caller->ScreenDump();
-  caller->Send("\r");
-  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
-  Settle();
+  // The drop file now says the day's time is used up: the minute comes back.
+  StartWithTheLastMinute();
   Press("NPage");
   ASSERT_TRUE(caller->WaitForText("Your Time is Up!")) << caller->ScreenDump();
   EXPECT_TRUE(caller->WaitClosed());
   EXPECT_EQ(ExitCode(), "0");
 }
 
-TEST_F(ConsoleE2ETest, TimeUpInsideTheEditorStoresNothingAndWritesTheBbsFilesBack) {
+TEST_F(EventsE2ETest, TimeUpInsideTheEditorStoresNothingAndWritesTheBbsFilesBack) {
   door_e2e::WriteBytes(ra_ + "/USERDOES.1", {'I', 'n', ' ', 'a', ' ', 'm', 'e', 'n', 'u', '\r', '\n'});
   const auto wallBefore = door_e2e::ReadBytes(Door("VORLIN.DAT"));
-  MinutesUsedToday(59);
-  StartDoor(kEventsOn, "-N1", false);
-  ASSERT_TRUE(caller->WaitForText("Only 1 Minute(s) Left!")) << caller->ScreenDump();
-  caller->Send("\r");
-  ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
-  Settle();
+  StartWithTheLastMinute();
   caller->Send("y");
   ASSERT_TRUE(caller->WaitForText("write your line")) << caller->ScreenDump();
   caller->Send("half a line");
@@ -90,7 +91,7 @@ TEST_F(ConsoleE2ETest, TimeUpInsideTheEditorStoresNothingAndWritesTheBbsFilesBac
   EXPECT_EQ(exitInfo[721] | exitInfo[722] << 8, 59);
 }
 
-TEST_F(ConsoleE2ETest, WithoutEventsTheEditorGoesOnAtZeroMinutes) {
+TEST_F(EventsE2ETest, WithoutEventsTheEditorGoesOnAtZeroMinutes) {
   MinutesUsedToday(59);
   StartDoor();
   caller->Send("y");
@@ -100,11 +101,10 @@ TEST_F(ConsoleE2ETest, WithoutEventsTheEditorGoesOnAtZeroMinutes) {
   caller->Send("stored anyway\r");
   ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
   EXPECT_EQ(door_e2e::WallText(door_e2e::ReadBytes(Door("VORLIN.DAT")), 20), "stored anyway");
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 }
 
-TEST_F(ConsoleE2ETest, ALostCarrierEndsWithOneWithoutEventsAndZeroWithThem) {
+TEST_F(EventsE2ETest, ALostCarrierEndsWithOneWithoutEventsAndZeroWithThem) {
   for (const std::string& env : {std::string(), std::string(kEventsOn)}) {
     SCOPED_TRACE(env.empty() ? "events off" : "events on");
     StartDoor(env);

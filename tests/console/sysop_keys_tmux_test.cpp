@@ -40,8 +40,7 @@ TEST_F(ConsoleE2ETest, StatusLineModesAndTimeKeysStayOnTheSysopsSide) {
   EXPECT_EQ(caller->Output().find("Sec:"), std::string::npos);
 
   // The caller leaves: the drop file has the time the sysop gave (60 - 51).
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
   auto exitInfo = door_e2e::ReadBytes(node_ + "/EXITINFO.BBS");
   ASSERT_EQ(exitInfo.size(), 2363u);
   EXPECT_EQ(exitInfo[721] | exitInfo[722] << 8, 9);
@@ -54,8 +53,7 @@ TEST_F(ConsoleE2ETest, NodesOfTwoAndThreeDigitsKeepTheLineInPlace) {
     ASSERT_EQ(WriteDemoCaller(caller_), "");
     StartDoor("", "-N" + node);
     EXPECT_EQ(pane->Row(25), UserRow(node, "50"));
-    caller->Send("n");
-    EXPECT_EQ(ExitCode(), "0");
+    CallerQuits();
   }
 }
 
@@ -82,15 +80,10 @@ TEST_F(ConsoleE2ETest, HelpWindowListsTheKeysInOrderAndNeverReachesTheCaller) {
   Settle();
   EXPECT_EQ(ReceivedSince(sent), "");
 
+  // The keys the caller typed during the window were thrown away, not taken as menu keys.
   Press("Space");
-  ASSERT_TRUE(WaitUntil([&] { return SysopScreen() == sysopScreen; })) << SysopScreen();
-  Settle();
-  // The caller got at most the cursor and colour the door had; the keys it
-  // typed during the window were thrown away, not taken as menu keys.
-  EXPECT_EQ(VisibleText(ReceivedSince(sent)), "");
-  EXPECT_EQ(CallerScreen(), callerScreen);
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  ExpectNoTraceOfTheWindow(sysopScreen, callerScreen, sent);
+  CallerQuits();
 }
 
 TEST_F(ConsoleE2ETest, ShowAFileOnTheSysopsScreenOnly) {
@@ -131,13 +124,8 @@ TEST_F(ConsoleE2ETest, ShowAFileOnTheSysopsScreenOnly) {
   EXPECT_NE(pane->Row(1).find("NOTES.TXT"), std::string::npos) << pane->Row(1);
   EXPECT_EQ(pane->Row(3).substr(0, 19), "Sysop's own notes  ");
   Press("Space");
-  ASSERT_TRUE(WaitUntil([&] { return SysopScreen() == sysopScreen; })) << SysopScreen();
-
-  Settle();
-  EXPECT_EQ(VisibleText(ReceivedSince(sent)), "");
-  EXPECT_EQ(CallerScreen(), callerScreen);
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  ExpectNoTraceOfTheWindow(sysopScreen, callerScreen, sent);
+  CallerQuits();
 }
 
 TEST_F(ConsoleE2ETest, ChatTypedFromBothSidesThenTheCallersScreenComesBack) {
@@ -161,8 +149,7 @@ TEST_F(ConsoleE2ETest, ChatTypedFromBothSidesThenTheCallersScreenComesBack) {
   ASSERT_TRUE(caller->WaitForText("TOP TEN")) << caller->ScreenDump();
   Settle();
   EXPECT_EQ(CallerScreen(), callerScreen);
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 }
 
 TEST_F(ConsoleE2ETest, ShellRunsOnTheSysopsTerminalAndTheDoorComesBack) {
@@ -184,8 +171,7 @@ TEST_F(ConsoleE2ETest, ShellRunsOnTheSysopsTerminalAndTheDoorComesBack) {
   EXPECT_EQ(CallerScreen(), callerScreen);
   EXPECT_EQ(SysopScreen(), sysopScreen);
   // The door goes on: the caller's keys work.
-  caller->Send("n");
-  EXPECT_EQ(ExitCode(), "0");
+  CallerQuits();
 }
 
 TEST_F(ConsoleE2ETest, LeaveTheDoorWritesTheDropFileBack) {
