@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
@@ -140,6 +141,25 @@ TEST_F(ExitInfoTest, StringLengthBeyondTheFieldIsCut) {
   ASSERT_TRUE(LoadExitInfo());
   EXPECT_EQ(ExitInfoName(), std::string(35, 'x'));
   EXPECT_EQ(Session.UserName.view(), std::string(30, 'x'));
+}
+
+// Every length from 0 to the size + 1: only the exact size is read, and a
+// refused file is never written back.
+TEST_F(ExitInfoTest, EveryOtherLengthIsRefusedAndLeftAsItIs) {
+  WriteBbs();
+  const std::string path = NodeFile("EXITINFO.BBS");
+  std::vector<std::uint8_t> bytes = EncodeExitInfo(Caller());
+  bytes.push_back(0x5A);
+  ASSERT_TRUE(WriteFixtureFile(path, bytes));
+  for (long length = long(kExitInfoSize) + 1; length >= 0; --length) {
+    ASSERT_EQ(::truncate(path.c_str(), length), 0);
+    ExitInfoPath.clear();  // a start with nothing read yet
+    ASSERT_EQ(LoadExitInfo(), length == long(kExitInfoSize)) << "length " << length;
+    if (length != long(kExitInfoSize)) {
+      SaveExitInfo();  // nothing was loaded: nothing is written
+      ASSERT_EQ(std::filesystem::file_size(path), std::uintmax_t(length)) << "length " << length;
+    }
+  }
 }
 
 TEST_F(ExitInfoTest, WrongSizeOrMissingFileFailsAndIsLeftAlone) {

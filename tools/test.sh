@@ -15,12 +15,12 @@ if (( ${#need[@]} )); then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIN_TESTS=ON -DVORLIN_BENCH=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIN_TESTS=ON -DVORLIN_BENCH=ON -DVORLIN_WERROR=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j2)
 
 if [ "${VORLIN_SKIP_SANITIZE:-0}" != 1 ]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIN_SANITIZE=ON -DVORLIN_TESTS=ON -DVORLIN_BENCH=OFF
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIN_SANITIZE=ON -DVORLIN_TESTS=ON -DVORLIN_BENCH=OFF -DVORLIN_WERROR=ON
   cmake --build build-sanitize -j"$jobs"
   (cd build-sanitize && ctest --output-on-failure -j2)
 fi
