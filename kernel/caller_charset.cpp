@@ -79,12 +79,24 @@ unsigned ReadCursorColumn() {
 
 // From column 1, "é" in UTF-8 is one character on a UTF-8 terminal and two on
 // any other. It is drawn black on black and wiped before the screen is drawn.
+// The terminal is asked once per choice and line: a session opened again on
+// the same line (the door opens one before it has read its command line)
+// keeps the answer.
+struct ProbeAnswer {
+  bool asked = false;
+  std::uint8_t commType = 0, port = 0;
+  bool utf8 = false;
+};
+ProbeAnswer gProbe;
+
 bool TerminalSpeaksUtf8() {
+  if (gProbe.asked && gProbe.commType == Session.CommType && gProbe.port == Session.ComPort) return gProbe.utf8;
   Comm.SendString("\r\x1b[0;30;40m\xc3\xa9\x1b[6n");
   Comm.FlushOutput();
   unsigned column = ReadCursorColumn();
   Comm.SendString("\r\x1b[K\x1b[m");
-  return column == 2;
+  gProbe = {true, Session.CommType, Session.ComPort, column == 2};
+  return gProbe.utf8;
 }
 
 }  // namespace
@@ -98,11 +110,14 @@ bool ParseCharsetName(std::string_view text, std::uint8_t& choice) {
   return true;
 }
 
-void SetCharsetChoice(std::uint8_t choice) { gChoice = choice; }
+void SetCharsetChoice(std::uint8_t choice) {
+  gChoice = choice;
+  gProbe = ProbeAnswer{};
+}
 
 void ReadCharsetSetting() {
   std::uint8_t choice = 0;
-  if (ParseCharsetName(GetEnv("VORLIN_CHARSET"), choice)) gChoice = choice;
+  if (ParseCharsetName(GetEnv("VORLIN_CHARSET"), choice)) SetCharsetChoice(choice);
 }
 
 void StartCallerCharset() {

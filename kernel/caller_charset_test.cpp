@@ -186,6 +186,14 @@ TEST_F(CharsetProbeTest, TwoColumnsOrNoAnswerMeanCodePage437) {
   EXPECT_FALSE(KeyPressed());
 }
 
+TEST_F(CharsetProbeTest, ASessionOpenedAgainOnTheLineKeepsTheAnswer) {
+  Probe("", "\x1b[1;2R");
+  ASSERT_TRUE(Session.Utf8Mode);
+  StartCallerCharset();
+  EXPECT_TRUE(Session.Utf8Mode);
+  EXPECT_EQ(Received(), "");
+}
+
 TEST_F(CharsetProbeTest, KeysTypedMeanwhileAreKept) {
   Probe("y", "\x1b[1;2R");
   EXPECT_TRUE(Session.Utf8Mode);
