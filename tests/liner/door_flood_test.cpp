@@ -110,7 +110,10 @@ TEST_F(DoorFloodTest, RandomBytesThenLinesAtFullSpeed) {
   door->Send("n");
   EXPECT_EQ(door->WaitExit(), 0) << door->ScreenDump() << Stderr();
   EXPECT_GT(peak, 0);
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer's shadow memory and quarantine dwarf the door's own use.
   EXPECT_LT(peak, 16 * 1024) << "peak resident size in KB";
+#endif
 
   // The wall holds the last 20 lines typed, each cut to the 47 characters
   // the editor takes; nothing of the noise.
