@@ -7,6 +7,11 @@
 // The windows do not nest: a second one opened inside the first would save
 // and restore the remote switch a second time and leave the caller's output
 // off for good. A window key pressed while one is open does nothing.
+//
+// The kernel's time check (MinuteHook, when the timed events are on) waits
+// until the window is closed: inside it the caller would neither see the
+// warning or the time-up screen nor be able to answer, and the sysop would
+// get the caller's warning in the middle of the help.
 #include <string>
 #include <vector>
 
@@ -35,6 +40,18 @@ constexpr std::uint16_t kHelpPageRows = 20;
 
 int gWindowDepth = 0;
 
+// The routine the console found in MinuteHook, and whether it is owed a call.
+HookProc gTimeCheck = nullptr;
+bool gTimeCheckDue = false;
+
+void TimeCheckOutsideWindows() {
+  if (gWindowDepth > 0) {
+    gTimeCheckDue = true;
+    return;
+  }
+  Call(gTimeCheck);
+}
+
 // Remote output off (and remote input unread) for the life of the window.
 struct LocalWindow {
   LocalWindow() {
@@ -43,7 +60,10 @@ struct LocalWindow {
   }
   ~LocalWindow() {
     LocalOnlyOutput(false);
-    --gWindowDepth;
+    if (--gWindowDepth == 0 && gTimeCheckDue) {
+      gTimeCheckDue = false;
+      Call(gTimeCheck);
+    }
   }
   LocalWindow(const LocalWindow&) = delete;
   LocalWindow& operator=(const LocalWindow&) = delete;
@@ -63,6 +83,12 @@ void DrawHelpLine(std::uint8_t row, const SysopKeyEntry* entry) {
 }  // namespace
 
 bool SysopWindowOpen() { return gWindowDepth > 0; }
+
+void HoldTimeCheckDuringWindows() {
+  if (!Hooks.MinuteHook || Hooks.MinuteHook == TimeCheckOutsideWindows) return;
+  gTimeCheck = Hooks.MinuteHook;
+  Hooks.MinuteHook = TimeCheckOutsideWindows;
+}
 
 void ShowSysopHelp() {
   if (SysopWindowOpen()) return;

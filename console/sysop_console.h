@@ -99,3 +99,7 @@ void ViewSysopFile();
 // is open. The windows do not nest, and the chat and the shell wait until
 // the window is closed; the other keys work inside a window.
 bool SysopWindowOpen();
+// Puts the console in front of the routine in MinuteHook (when there is one),
+// so that the time check waits until a window is closed. Run by
+// SysopConsoleStart.
+void HoldTimeCheckDuringWindows();

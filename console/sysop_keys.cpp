@@ -72,6 +72,7 @@ void SysopConsoleStart() {
   Hooks.ExitHook = ClearStatusLine;
   Hooks.LocalKeyHook = HandleLocalKey;
   StatusLineBeforeWaits();
+  HoldTimeCheckDuringWindows();
   for (const SysopKeyDefinition& k : kConsoleKeys) RegisterSysopKey(k.code, k.handler, k.description, false);
 }
 

@@ -373,3 +373,39 @@ TEST_F(SysopKeysTest, HelpWindowWithMoreThanTwentyKeysHasTwoPages) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint8_t gTargetsAtTimeCheck = 0;
+void NoteTimeCheck() {
+  ++gMinuteCalls;
+  gTargetsAtTimeCheck = Session.OutputTargets;
+}
+
+// With the timed events on, a minute taken inside a window is checked once
+// the window is closed, with the caller's output on again.
+TEST_F(SysopKeysTest, TheTimeCheckWaitsUntilTheWindowIsClosed) {
+  Hooks.MinuteHook = NoteTimeCheck;
+  SysopConsoleStart();
+  int callsInside = -1;
+  PressLocal(kKeyAltH);
+  gSteps.push_back([] { PressLocal(kKeyPgDn); });
+  gSteps.push_back([&] {
+    callsInside = gMinuteCalls;
+    TypeLocal(' ');
+  });
+  gSteps.push_back([] { TypeLocal('z'); });
+  EXPECT_EQ(ReadKey(), 'z');
+  EXPECT_EQ(Session.MinutesLeft, 29);
+  EXPECT_EQ(callsInside, 0);
+  EXPECT_EQ(gMinuteCalls, 1);
+  EXPECT_EQ(gTargetsAtTimeCheck, 3);
+
+  // Outside a window it is called at once.
+  PressLocal(kKeyPgDn);
+  TypeLocal('z');
+  EXPECT_EQ(ReadKey(), 'z');
+  EXPECT_EQ(gMinuteCalls, 2);
+}
+
+}  // namespace
