@@ -40,6 +40,77 @@ void Decode(std::uint8_t b) {
   }
 }
 
+// --- a cursor report that comes after AUTO gave up ---------------------------------
+// Its answer would read as keys (ESC [ 12;3 R begins with Escape, which leaves
+// the wall). For a while after an unanswered probe, a report is taken out of
+// the caller's input; an Escape held back to see whether one begins is given
+// back after a tick, so the Escape key and the key sequences still work.
+
+constexpr std::uint16_t kLateReportTicks = 91;  // five seconds
+bool gLateReport = false;
+std::uint32_t gLateSince = 0;
+std::uint8_t gHeld[16];
+std::size_t gHeldLen = 0, gHeldPos = 0;
+bool gReleasing = false;  // the held bytes are being given back, from gHeldPos on
+std::uint32_t gHeldTick = 0;
+
+enum class Shape { kPartial, kReport, kOther };
+
+// ESC [ digits ; digits R
+Shape ReportShape(const std::uint8_t* p, std::size_t n) {
+  if (n >= 2 && p[1] != '[') return Shape::kOther;
+  bool semi = false;
+  for (std::size_t i = 2; i < n; ++i) {
+    std::uint8_t c = p[i];
+    bool afterDigit = p[i - 1] >= '0' && p[i - 1] <= '9';
+    if (c >= '0' && c <= '9') continue;
+    if (c == ';' && !semi && afterDigit) {
+      semi = true;
+      continue;
+    }
+    if (c == 'R' && semi && afterDigit && i + 1 == n) return Shape::kReport;
+    return Shape::kOther;
+  }
+  return n < sizeof gHeld ? Shape::kPartial : Shape::kOther;
+}
+
+bool HoldingInput() { return gLateReport || gReleasing || gHeldLen != 0; }
+
+// The next byte of the caller's input, without waiting; false when none.
+bool NextLineByte(std::uint8_t& b) {
+  if (gReleasing) {
+    b = gHeld[gHeldPos++];
+    if (gHeldPos == gHeldLen) {
+      gReleasing = false;
+      gHeldLen = gHeldPos = 0;
+    }
+    return true;
+  }
+  if (gLateReport && gHeldLen == 0 && TicksSince(gLateSince) >= kLateReportTicks) gLateReport = false;
+  while (Comm.CharAvailable()) {
+    std::uint8_t c = Comm.ReceiveChar();
+    if (!gLateReport || (gHeldLen == 0 && c != 27)) {
+      b = c;
+      return true;
+    }
+    gHeld[gHeldLen++] = c;
+    gHeldTick = Ticks();
+    Shape shape = ReportShape(gHeld, gHeldLen);
+    if (shape == Shape::kReport) {
+      gHeldLen = 0;
+      gLateReport = false;
+    } else if (shape == Shape::kOther) {
+      gReleasing = true;
+      return NextLineByte(b);
+    }
+  }
+  if (gHeldLen != 0 && TicksSince(gHeldTick) >= 1) {
+    gReleasing = true;
+    return NextLineByte(b);
+  }
+  return false;
+}
+
 // --- AUTO ----------------------------------------------------------------------
 
 // Reads the terminal's cursor report (ESC [ row ; column R) for at most
@@ -95,6 +166,10 @@ bool TerminalSpeaksUtf8() {
   Comm.FlushOutput();
   unsigned column = ReadCursorColumn();
   Comm.SendString("\r\x1b[K\x1b[m");
+  if (column == 0) {
+    gLateReport = true;
+    gLateSince = Ticks();
+  }
   gProbe = {true, Session.CommType, Session.ComPort, column == 2};
   return gProbe.utf8;
 }
@@ -123,6 +198,8 @@ void ReadCharsetSetting() {
 void StartCallerCharset() {
   gReader = Utf8Reader{};
   gReady = false;
+  gLateReport = gReleasing = false;
+  gHeldLen = gHeldPos = 0;
   Session.Utf8Mode = 0;
   if (Session.LocalMode) return;
   if (gChoice == kCharsetUtf8) Session.Utf8Mode = 1;
@@ -133,17 +210,24 @@ void StartCallerCharset() {
 }
 
 bool CallerByteReady() {
-  if (!Session.Utf8Mode) return Comm.CharAvailable();
-  while (!gReady && Comm.CharAvailable()) Decode(Comm.ReceiveChar());
+  if (!Session.Utf8Mode && !gReady && !HoldingInput()) return Comm.CharAvailable();
+  std::uint8_t b = 0;
+  while (!gReady && NextLineByte(b)) {
+    if (Session.Utf8Mode) {
+      Decode(b);
+    } else {
+      gByte = b;
+      gReady = true;
+    }
+  }
   return gReady;
 }
 
 std::uint8_t TakeCallerByte() {
-  if (!Session.Utf8Mode) return Comm.ReceiveChar();
-  while (!gReady) {
-    std::uint8_t b = Comm.ReceiveChar();
+  if (!Session.Utf8Mode && !gReady && !HoldingInput()) return Comm.ReceiveChar();
+  while (!CallerByteReady()) {
     if (!Comm.CarrierDetect()) return 0;
-    Decode(b);
+    ReleaseTimeSlice();
   }
   gReady = false;
   return gByte;

@@ -19,7 +19,7 @@ void SetCharsetChoice(std::uint8_t choice);
 void ReadCharsetSetting();
 
 // Ticks AUTO waits for the terminal's answer before it settles on code page 437.
-inline constexpr std::uint16_t kCharsetProbeTicks = 6;
+inline constexpr std::uint16_t kCharsetProbeTicks = 9;
 
 // At the start of a session with its line open: sets Session.Utf8Mode from
 // the choice (for AUTO on a remote line by asking the terminal where its

@@ -186,6 +186,20 @@ TEST_F(CharsetProbeTest, TwoColumnsOrNoAnswerMeanCodePage437) {
   EXPECT_FALSE(KeyPressed());
 }
 
+// An answer that comes too late is not read as keys; keys still are.
+TEST_F(CharsetProbeTest, ALateAnswerIsTakenOut) {
+  Probe("", "");
+  ASSERT_FALSE(Session.Utf8Mode);
+  Type("\x1b[12;2R" "q");
+  EXPECT_EQ(ReadKey(), 'q');
+  Type("\x1b[A");
+  EXPECT_EQ(ReadKey(), 200);
+  Type("\x1b");
+  EXPECT_EQ(ReadKey(), 27);
+  Type("\x1b[5;2R");  // only the first report is taken out
+  EXPECT_EQ(ReadKey(), 201);
+}
+
 TEST_F(CharsetProbeTest, ASessionOpenedAgainOnTheLineKeepsTheAnswer) {
   Probe("", "\x1b[1;2R");
   ASSERT_TRUE(Session.Utf8Mode);
