@@ -311,35 +311,24 @@ TEST_F(ExitInfoTest, UnwritableFileIsLeftAsItWas) {
 }
 
 // Without EXITINFO.BBS in the current directory the door reads the one in its
-// program directory and writes back to that same file. The program directory
-// is the test program's, so a linked copy of the program runs the check.
+// program directory and writes back to that same file. A helper program,
+// linked into a directory of its own, runs the check there.
 TEST_F(ExitInfoTest, ProgramDirectoryFileIsReadAndWrittenBack) {
   std::filesystem::path bin = Root / "bin";
   std::filesystem::create_directories(bin);
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  std::filesystem::path copy = bin / self.filename();
+  std::filesystem::path helper = std::filesystem::path(VORLIN_BINARY_DIR) / "exitinfo_child";
+  std::filesystem::path copy = bin / helper.filename();
   std::error_code ec;
-  std::filesystem::create_hard_link(self, copy, ec);
-  if (ec) std::filesystem::copy_file(self, copy);
+  std::filesystem::create_hard_link(helper, copy, ec);
+  if (ec) std::filesystem::copy_file(helper, copy);
   WriteBbs();
   ASSERT_TRUE(WriteExitInfo((bin / "ExitInfo.Bbs").string(), Caller()));
 
-  std::string cmd = "cd '" + NodeDir.string() + "' && VORLIN_RA_CHILD=1 '" + copy.string() +
-                    "' --gtest_filter=ExitInfoChild.ProgramDirectory >/dev/null 2>&1";
+  std::string cmd = "cd '" + NodeDir.string() + "' && '" + copy.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(NodeFile("EXITINFO.BBS")));
   EXPECT_FALSE(std::filesystem::exists(bin / "EXITINFO.BBS"));
   EXPECT_EQ(Read((bin / "ExitInfo.Bbs").string())[F::Flags], 0x42);
-}
-
-// Run only by the test above, inside the linked copy.
-TEST(ExitInfoChild, ProgramDirectory) {
-  if (!std::getenv("VORLIN_RA_CHILD")) GTEST_SKIP() << "helper of ProgramDirectoryFileIsReadAndWrittenBack";
-  RaInit();
-  ASSERT_TRUE(LoadExitInfo());
-  EXPECT_EQ(ExitInfoPath, ProgramDir() + "ExitInfo.Bbs");
-  Session.UserFlags = 0x42;
-  SaveExitInfo();
 }
 
 }  // namespace

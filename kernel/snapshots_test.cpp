@@ -2,7 +2,6 @@
 // round trip: a screen saved and shown again comes back cell for cell on the
 // local screen and on the caller's terminal (libvterm, 80 x 24, as judge).
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/console/cp437_glyphs.h"
 #include "platform/console/local_screen.h"
 #include "platform/files/paths.h"
+#include "tests/support/terminal_judge.h"
 
 namespace {
 
@@ -255,55 +255,27 @@ TEST_F(SnapshotLevelTest, ReplayPutsBackThePagingState) {
 
 // --- round trip ---------------------------------------------------------------
 
-constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 bool IsBlankCell(std::uint8_t ch, std::uint8_t attr) {
   return ch == 0 || ch == ' ' || attr == 0;
 }
 
-// What libvterm shows after being fed the caller's stream (code page 437
-// turned into UTF-8, as a caller's terminal would show it).
+// What a caller's terminal shows after the caller's stream (the terminal
+// judge, fed code page 437).
 class CallerScreen {
  public:
-  CallerScreen() {
-    vt_ = vterm_new(24, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~CallerScreen() { vterm_free(vt_); }
-  void Feed(std::string_view stream) {
-    std::string utf8;
-    for (unsigned char b : stream) {
-      if (b < 0x80) {
-        utf8 += static_cast<char>(b);
-      } else {
-        char buf[4];
-        utf8.append(buf, EncodeUtf8(Cp437ToUnicode(b), buf));
-      }
-    }
-    vterm_input_write(vt_, utf8.data(), utf8.size());
-  }
-  // The cell as (unicode, PC attribute).
+  void Feed(std::string_view stream) { judge_.FeedCp437(stream); }
+  // The cell as (code point, PC attribute).
   std::pair<std::uint32_t, std::uint8_t> Cell(int col, int row) const {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    std::uint8_t fg = 7, bg = 0;
-    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) fg = kAnsiToPc[cell.fg.indexed.idx & 7];
-    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) bg = kAnsiToPc[cell.bg.indexed.idx & 7];
-    if (cell.attrs.bold) fg |= 8;
-    if (cell.attrs.blink) bg |= 8;
-    return {cell.chars[0], static_cast<std::uint8_t>(bg << 4 | fg)};
+    return {judge_.Glyph(col, row), judge_.Attribute(col, row)};
   }
   std::pair<int, int> Cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return {pos.col + 1, pos.row + 1};
+    int col = 0, row = 0;
+    judge_.Cursor(col, row);
+    return {col, row};
   }
 
  private:
-  VTerm* vt_;
-  VTermScreen* screen_;
+  test_support::TerminalJudge judge_;
 };
 
 struct RoundTripCase {

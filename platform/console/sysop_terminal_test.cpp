@@ -9,7 +9,6 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,16 +21,11 @@
 #include "platform/console/local_screen.h"
 #include "platform/files/platform_init.h"
 #include "platform/runtime/exit_chain.h"
+#include "tests/support/terminal_judge.h"
 
 namespace {
 
 constexpr char kSentinel[] = "\x01\x02end-of-update\x02\x01";
-
-// PC colour number to the ANSI colour number a terminal uses.
-int AnsiColour(int pc) {
-  const int map[8] = {0 /*black*/, 4 /*blue*/, 2 /*green*/, 6 /*cyan*/, 1 /*red*/, 5 /*magenta*/, 3 /*brown*/, 7};
-  return map[pc & 7] + (pc & 8);
-}
 
 class SysopTerminalTest : public ::testing::Test {
  protected:
@@ -42,16 +36,11 @@ class SysopTerminalTest : public ::testing::Test {
     ws.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-    vt_ = vterm_new(25, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
     while (LocalKeyPressed()) LocalReadKey();
   }
   void TearDown() override {
     SysopTerminalClose();
     unsetenv("LC_ALL");
-    vterm_free(vt_);
     close(slave_);
     if (master_ >= 0) close(master_);
   }
@@ -65,7 +54,7 @@ class SysopTerminalTest : public ::testing::Test {
       std::size_t at = got.find(kSentinel);
       if (at != std::string::npos) {
         got.erase(at);
-        vterm_input_write(vt_, got.data(), got.size());
+        judge_.FeedUtf8(got);
         return got;
       }
       pollfd p{master_, POLLIN, 0};
@@ -82,23 +71,21 @@ class SysopTerminalTest : public ::testing::Test {
 
   // The emulator's screen equals the cell array, glyphs and colours.
   void ExpectScreenMatchesCells() {
-    for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c) {
-        VTermScreenCell cell;
-        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-        std::uint8_t ch = ScreenCells[r * 160 + c * 2], attr = ScreenCells[r * 160 + c * 2 + 1];
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        std::uint8_t ch = ScreenCells[(r - 1) * 160 + (c - 1) * 2], attr = ScreenCells[(r - 1) * 160 + (c - 1) * 2 + 1];
         std::uint32_t want = ch == 0 ? ' ' : ExpectedGlyph(ch);
-        ASSERT_EQ(cell.chars[0], want) << "row " << r + 1 << " col " << c + 1;
-        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) << r << "," << c;
-        ASSERT_EQ(cell.fg.indexed.idx, AnsiColour(attr & 15)) << "row " << r + 1 << " col " << c + 1;
-        ASSERT_EQ(cell.bg.indexed.idx, AnsiColour(attr >> 4)) << "row " << r + 1 << " col " << c + 1;
+        ASSERT_EQ(judge_.Glyph(c, r), want) << "row " << r << " col " << c;
+        ASSERT_TRUE(judge_.ColoursSet(c, r)) << r << "," << c;
+        // The mirror shows bright colours (and the blink bit) by number.
+        ASSERT_EQ(judge_.Attribute(c, r), attr) << "row " << r << " col " << c;
       }
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    int termCol = 0, termRow = 0;
+    judge_.Cursor(termCol, termRow);
     std::uint8_t col, row;
     LocalWhereXY(col, row);
-    EXPECT_EQ(pos.row + 1, row);
-    EXPECT_EQ(pos.col + 1, col);
+    EXPECT_EQ(termRow, row);
+    EXPECT_EQ(termCol, col);
   }
 
   // Glyphs the test draws, written out here rather than taken from the table.
@@ -143,8 +130,7 @@ class SysopTerminalTest : public ::testing::Test {
 
   int master_ = -1, slave_ = -1;
   termios original_{};
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  test_support::TerminalJudge judge_{25, 80};
 };
 
 bool SameMode(const termios& a, const termios& b) {

@@ -6,9 +6,9 @@
 // code page 437 caller gets those bytes.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <vterm.h>
 
 #include "tests/liner/door_e2e.h"
+#include "tests/support/terminal_judge.h"
 
 namespace door_e2e {
 namespace {
@@ -17,31 +17,16 @@ namespace {
 // standard output, in a UTF-8 locale.
 class SysopView {
  public:
-  SysopView() {
-    vt_ = vterm_new(24, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~SysopView() { vterm_free(vt_); }
-  SysopView(const SysopView&) = delete;
-  SysopView& operator=(const SysopView&) = delete;
-
   // Takes what is new in everything the door has drawn so far.
   void Catch(const std::string& all) {
-    vterm_input_write(vt_, all.data() + seen_, all.size() - seen_);
+    judge_.FeedUtf8(std::string_view(all).substr(seen_));
     seen_ = all.size();
   }
-  std::uint32_t At(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    return cell.chars[0] == 0 ? ' ' : cell.chars[0];
-  }
+  std::uint32_t At(int col, int row) const { return judge_.Glyph(col, row); }
 
  private:
   std::size_t seen_ = 0;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  test_support::TerminalJudge judge_;
 };
 
 // The first code point of a cell's UTF-8 text.

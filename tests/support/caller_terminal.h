@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/terminal_judge.h"
 
-// Code page 437 bytes as UTF-8 (bytes below 128 stay as they are).
-std::string Cp437ToUtf8(std::string_view s);
+using test_support::Cp437ToUtf8;
 
 class CallerScreen {
  public:
@@ -29,18 +27,20 @@ class CallerScreen {
   void Settle(int quietMs = 300, double seconds = 10);
 
   // One row (1 to 24) of the emulator's screen as UTF-8, trailing blanks kept.
-  std::string Row(int row) const;
-  std::string Cell(int col, int row) const;
+  std::string Row(int row) const { return judge_.Row(row); }
+  std::string Cell(int col, int row) const { return judge_.Cell(col, row); }
   // `count` cells from (col, row) as UTF-8.
-  std::string Text(int col, int row, int count) const;
+  std::string Text(int col, int row, int count) const { return judge_.Text(col, row, count); }
   // PC colour number (0-15) of the character at (col, row).
-  int Foreground(int col, int row) const;
-  bool ScreenHas(std::string_view utf8) const;
-  std::string ScreenDump() const;
+  int Foreground(int col, int row) const { return judge_.Foreground(col, row); }
+  bool ScreenHas(std::string_view utf8) const { return judge_.ScreenHas(utf8); }
+  std::string ScreenDump() const { return judge_.ScreenDump(); }
+  // The judge itself, for cells, colours and the cursor.
+  const test_support::TerminalJudge& Judge() const { return judge_; }
   // Everything the door has sent the caller, as raw bytes.
   const std::string& Output() const { return output_; }
   // Lines the emulator scrolled off the top of its screen.
-  int ScrolledLines() const { return scrolled_; }
+  int ScrolledLines() const { return judge_.ScrolledLines(); }
   // A caller whose terminal reads UTF-8 (-EUTF8): the bytes go to the
   // emulator as they are.
   void ReadUtf8(bool on) { utf8_ = on; }
@@ -56,14 +56,9 @@ class CallerScreen {
   void SendTo(int fd, std::string_view keys);
 
  private:
-  static int PushLine(int cols, const void* cells, void* user);
-
   std::string output_;
   bool utf8_ = false;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  int scrolled_ = 0;
-  void* callbacks_ = nullptr;
+  test_support::TerminalJudge judge_;
 };
 
 // The caller's end of a socket whose other end the door was handed.
