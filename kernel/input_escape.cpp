@@ -27,6 +27,7 @@ enum Action : std::uint8_t {
 
 constexpr std::uint8_t kEnd = 0;
 constexpr std::uint8_t kAfterSs3 = 7;
+constexpr std::uint8_t kModified = 10;
 
 struct EscapeRule {
   std::uint8_t state;
@@ -77,6 +78,7 @@ constexpr EscapeRule kEscapeRules[] = {
     {4, '7', '7', kSet, kKeyF6, 9},
     {4, '8', '8', kSet, kKeyF7, 9},
     {4, '9', '9', kSet, kKeyF8, 9},
+    {4, ';', ';', kKeep, 0, kModified},  // xterm: ESC [1 ; modifiers and the key
     {4, 0, 0, kKeep, 0, 9},
     // State 5: after ESC [2.
     {5, '~', '~', kSet, kKeyIns, kEnd},
@@ -108,6 +110,20 @@ constexpr EscapeRule kEscapeRules[] = {
     {kAfterSs3, 'R', 'R', kSet, kKeyF3, kEnd},
     {kAfterSs3, 'S', 'S', kSet, kKeyF4, kEnd},
     {kAfterSs3, 0, 0, kPushO, 27, kEnd},
+    // State 10: after ESC [1; (Shift, Alt, Ctrl with a cursor key, Home, End
+    // or F1-F4): the key itself.
+    {kModified, '0', '9', kKeep, 0, kModified},
+    {kModified, 'A', 'A', kSet, kKeyUp, kEnd},
+    {kModified, 'B', 'B', kSet, kKeyDown, kEnd},
+    {kModified, 'C', 'C', kSet, kKeyRight, kEnd},
+    {kModified, 'D', 'D', kSet, kKeyLeft, kEnd},
+    {kModified, 'H', 'H', kSet, kKeyHome, kEnd},
+    {kModified, 'F', 'F', kSet, kKeyEnd, kEnd},
+    {kModified, 'P', 'P', kSet, kKeyF1, kEnd},
+    {kModified, 'Q', 'Q', kSet, kKeyF2, kEnd},
+    {kModified, 'R', 'R', kSet, kKeyF3, kEnd},
+    {kModified, 'S', 'S', kSet, kKeyF4, kEnd},
+    {kModified, 0, 0, kKeep, 0, kEnd},
     // State 9: the closing "~" (or whatever came instead) is consumed.
     {9, 0, 0, kKeep, 0, kEnd},
 };
