@@ -74,6 +74,8 @@ const std::string kCodeTexts[] = {
     "a@USER@b@X1Ec@NOPE@d@USER:6R@e",                                  // macros and colour codes
     "a@ab\tc\r\nd\x16\x01\x1E" "e\x19" "f\x03g",                        // a macro that never closes
     "x@\"quoted:text\":12C@y@",                                        // quoted text; "@" ending the line
+    "a@\x1b[:1(b@c\x1b[1mD",                                             // an escape inside a macro's name
+    "q@\"x@y\":5@z",                                                    // a quote whose end follows an "@"
 };
 
 TEST_F(DisplayFilePiecesTest, EveryCodeSurvivesAnyCut) {

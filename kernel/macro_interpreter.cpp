@@ -167,9 +167,17 @@ std::uint8_t InterpretAtCode() {
   // searched from the quote that ends it (the first double quote before ":").
   std::string_view body = std::string_view(buffer).substr(1);
   std::size_t from = 0;
+  const bool mayHold = Session.InDisplayFile && execute && n < kCodeBufferLimit;
   if (body[0] == '"') {
     std::size_t quote = body.find("\":");
-    if (quote != std::string_view::npos) from = quote;
+    if (quote != std::string_view::npos) {
+      from = quote;
+    } else if (mayHold) {
+      // The quote's end may come with the next piece, and with it another
+      // closing "@": wait for it as the whole line would.
+      HoldOver();
+      return static_cast<std::uint8_t>(n);
+    }
   }
   std::size_t close = body.find('@', from);
   if (close != std::string_view::npos) {
@@ -181,9 +189,11 @@ std::uint8_t InterpretAtCode() {
 
   // No closing "@". In a display file a code cut by the end of a piece (the
   // buffer is not full, so it holds the whole rest of the text) waits for the
-  // next piece; once the line has ended or the buffer is full without one,
-  // the "@" is a character and what follows it is read again as text.
-  if (Session.InDisplayFile && execute && n < kCodeBufferLimit && body.find('\x1b') == std::string_view::npos) {
+  // next piece, whatever it holds (an escape sequence in it is interpreted
+  // all the same once the code proves to be none); once the line has ended
+  // or the buffer is full without one, the "@" is a character and what
+  // follows it is read again as text.
+  if (mayHold) {
     HoldOver();
     return static_cast<std::uint8_t>(n);
   }

@@ -199,7 +199,8 @@ Parsed ParseSs3(const std::uint8_t* p, int n, bool final) {
   if (n == 2) return final ? Key(2, 0, AltScan('o')) : Nothing(0);
   int i = 2;
   int mod = 0;
-  for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) mod = mod * 10 + (p[i] - '0');
+  for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+    if (mod < 1000) mod = mod * 10 + (p[i] - '0');  // a longer number is no modifier anyway
   if (i == n) return final ? Nothing(n) : Nothing(0);
   std::uint8_t f = p[i];
   int used = i + 1;

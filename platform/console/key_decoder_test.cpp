@@ -147,6 +147,8 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedUpToItsEnd) {
   std::string junk = "\x1b[" + std::string(40, '1') + ";2q";
   EXPECT_EQ(Decode(junk + "k"), (std::vector<Key>{{'k', 0}}));
   EXPECT_EQ(Decode(junk + "\x1b[A", false, 1), std::vector<Key>{Ext(0x48)});
+  // A modifier number of any length (the sanitizer build checks its arithmetic).
+  EXPECT_EQ(Decode("\x1bO" + std::string(30, '9') + "P" + "k"), (std::vector<Key>{{'k', 0}}));
 }
 
 void DrainKeys() {
