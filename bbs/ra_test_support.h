@@ -8,22 +8,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
 #include "platform/runtime/exit_chain.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/ra_fixture.h"
 
 class RaTest : public ::testing::Test {
  protected:
+  std::unique_ptr<test_support::ScratchDir> scratch_;
   std::filesystem::path Root, Bbs, NodeDir, OldCwd;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlin-ra-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Root = tmpl;
+    scratch_ = std::make_unique<test_support::ScratchDir>("vorlin-ra");
+    ASSERT_TRUE(scratch_->Made());
+    Root = scratch_->Path();
     Bbs = Root / "bbs";
     NodeDir = Root / "node1";
     std::filesystem::create_directories(Bbs);
@@ -44,8 +47,7 @@ class RaTest : public ::testing::Test {
   void TearDown() override {
     RemoveExitProc(RaExitHandler);
     std::filesystem::current_path(OldCwd);
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
+    scratch_.reset();
   }
 
   std::string BbsFile(const char* name) const { return (Bbs / name).string(); }

@@ -10,25 +10,21 @@
 #include <vector>
 
 #include "platform/files/paths.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/whole_files.h"
 
 namespace {
 
 class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vcfg-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/VORLIN.CFG";
+    ASSERT_TRUE(scratch_.Made());
+    dir_ = scratch_.Path();
+    path_ = scratch_.File("VORLIN.CFG");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Put(const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<std::uint8_t> Get() {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Put(const std::vector<std::uint8_t>& bytes) { test_support::WriteBytes(path_, bytes); }
+  std::vector<std::uint8_t> Get() { return test_support::ReadBytes(path_); }
+  test_support::ScratchDir scratch_{"vcfg"};
   std::string dir_, path_;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/session_reset.h"
 
 namespace input_test {
 
@@ -33,10 +34,7 @@ inline int CallCount(int& counter) { return ++counter; }
 class CallerLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session = DoorSession{};
-    Hooks = EventHooks{};
-    ClearPushedBackKeys();
-    while (LocalKeyPressed()) LocalReadKey();
+    test_support::ResetSession();
     ClearMacroRegistry();
     MacrosInit();
     RegisterKernelMacros();
@@ -69,12 +67,9 @@ class CallerLineTest : public ::testing::Test {
 
   void TearDown() override {
     Comm.ClosePort();
-    InstallCommRoutines(NoCommRoutines);
     if (caller_ >= 0) close(caller_);
     close(door_);
-    Session = DoorSession{};
-    Hooks = EventHooks{};
-    ClearPushedBackKeys();
+    test_support::ResetSession();
     std::filesystem::remove_all(snapshotDir_);
   }
 

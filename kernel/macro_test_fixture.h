@@ -17,6 +17,7 @@
 #include "platform/console/local_screen.h"
 #include "tests/support/capture_line.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/session_reset.h"
 
 namespace macro_test {
 
@@ -36,25 +37,17 @@ inline bool OnScreen(const std::string& text) {
 class MacroTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session = DoorSession{};
-    Hooks = EventHooks{};
+    test_support::ResetSession(CapturingRoutines());
     Session.LocalMode = 0;
     Session.UserName = "Bob";
-    InstallCommRoutines(CapturingRoutines());
-    ClearPushedBackKeys();
     ClearMacroRegistry();
     MacrosInit();
     RegisterKernelMacros();
-    LocalFillScreen(' ', 7);
     GotoXYColour(1, 1, 7);
     Sent.clear();
     PurgeCount = 0;
   }
-  void TearDown() override {
-    InstallCommRoutines(NoCommRoutines);
-    Session = DoorSession{};
-    Hooks = EventHooks{};
-  }
+  void TearDown() override { test_support::ResetSession(); }
 };
 
 }  // namespace macro_test

@@ -12,6 +12,7 @@
 #include "platform/console/local_screen.h"
 #include "tests/support/capture_line.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/session_reset.h"
 
 inline std::string& SentBytes() { return test_support::Sent; }
 inline const CommRoutines& CaptureRoutines() { return test_support::CapturingRoutines(); }
@@ -26,23 +27,14 @@ class OutputTest : public ::testing::Test {
   void SetUp() override {
     savedAt_ = AtCodeInterpreter;
     AtCodeInterpreter = kPlainAtInterpreter;
-    Session = DoorSession{};
-    Hooks = EventHooks{};
+    test_support::ResetSession(CaptureRoutines());
     Session.LocalMode = 0;
     Session.OutputTargets = 3;
-    InstallCommRoutines(CaptureRoutines());
-    LocalFillScreen(' ', 7);
-    LocalGotoXY(1, 1);
-    Session.CursorX = 1;
-    Session.CursorY = 1;
-    Session.CurrentColour = 7;
     SentBytes().clear();
   }
   void TearDown() override {
     AtCodeInterpreter = savedAt_;
-    InstallCommRoutines(NoCommRoutines);
-    Session = DoorSession{};
-    Hooks = EventHooks{};
+    test_support::ResetSession();
   }
   static std::string Sent() { return SentBytes(); }
   static void ClearSent() { SentBytes().clear(); }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@
 #include "platform/console/local_screen.h"
 #include "platform/files/paths.h"
 #include "tests/support/capture_line.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
+#include "tests/support/session_reset.h"
+#include "tests/support/whole_files.h"
 
 namespace liner_test {
 
@@ -30,44 +34,30 @@ using test_support::ScreenAttr;
 using test_support::ScreenText;
 using test_support::Sent;
 
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 class LinerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session = DoorSession{};
-    Hooks = EventHooks{};
+    test_support::ResetSession(CapturingRoutines());
     Session.LocalMode = 0;
-    InstallCommRoutines(CapturingRoutines());
-    LocalFillScreen(' ', 7);
-    LocalGotoXY(1, 1);
-    Session.CursorX = 1;
-    Session.CursorY = 1;
-    Session.CurrentColour = 7;
     Sent.clear();
     ResetConfig(Config);
-    char tmpl[] = "/tmp/vlt-XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    scratch_ = std::make_unique<test_support::ScratchDir>("vlt");
+    dir_ = scratch_->Path();
     ProgramFilesDir = dir_;
     ShowingTexts = true;
     ShowingPicture = false;
     LinesThisCall = 0;
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
     ProgramFilesDir.clear();
-    InstallCommRoutines(NoCommRoutines);
-    Session = DoorSession{};
-    Hooks = EventHooks{};
+    test_support::ResetSession();
   }
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  std::unique_ptr<test_support::ScratchDir> scratch_;
   std::string dir_;
 };
 

@@ -103,7 +103,7 @@ class ConsoleE2ETest : public door_e2e::DoorE2ETest {
   // The door's exit code, once it has ended ("" when it did not in time).
   std::string ExitCode(double seconds = 10) {
     WaitUntil([&] { return std::filesystem::exists(root_ + "/rc"); }, seconds);
-    std::string rc = door_e2e::ReadText(root_ + "/rc");
+    std::string rc = door_e2e::ReadWholeFile(root_ + "/rc");
     if (!rc.empty() && rc.back() == '\n') rc.pop_back();
     return rc;
   }

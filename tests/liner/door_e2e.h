@@ -17,24 +17,15 @@
 
 #include "config/config_file.h"
 #include "tests/support/door_pty.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/whole_files.h"
 #include "tools/ra_fixture.h"
 
 namespace door_e2e {
 
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
+using test_support::ReadWholeFile;
+using test_support::WriteBytes;
 
 // The ten bytes of VORLIN.CFG for a record (the defaults when none is given).
 inline std::vector<std::uint8_t> ConfigBytes(const LinerConfig& c) {
@@ -106,8 +97,9 @@ inline bool WrittenBack(const std::string& exitInfo) {
 class DoorE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vle-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    scratch_ = std::make_unique<test_support::ScratchDir>("vle");
+    ASSERT_TRUE(scratch_->Made());
+    root_ = scratch_->Path();
     ra_ = root_ + "/ra";
     node_ = root_ + "/node";
     door_ = root_ + "/door";
@@ -126,7 +118,7 @@ class DoorE2ETest : public ::testing::Test {
   }
   void TearDown() override {
     door.reset();
-    std::filesystem::remove_all(root_);
+    scratch_.reset();
   }
 
   // Another caller for the next run of the door.
@@ -175,10 +167,11 @@ class DoorE2ETest : public ::testing::Test {
     ASSERT_TRUE(door->WaitForText("TOP TEN")) << door->ScreenDump();
     door->Settle(150);
   }
-  std::string Activity() { return ReadText(ra_ + "/USERDOES.1"); }
-  std::string Stderr() { return ReadText(root_ + "/stderr.txt"); }
+  std::string Activity() { return ReadWholeFile(ra_ + "/USERDOES.1"); }
+  std::string Stderr() { return ReadWholeFile(root_ + "/stderr.txt"); }
   std::string Door(const std::string& name) const { return door_ + "/" + name; }
 
+  std::unique_ptr<test_support::ScratchDir> scratch_;
   std::string root_, ra_, node_, door_;
   std::function<void()> inChild_;  // for the next Start: run in the door's process before it begins
   DemoCaller caller_;

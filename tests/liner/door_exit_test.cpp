@@ -102,9 +102,9 @@ TEST_F(DoorE2ETest, LocalSessionWithStandardInputAtItsEndEndsWithOne) {
   const std::string command = "cd '" + node_ + "' && env -i PATH=/usr/bin:/bin RA='" + ra_ + "' timeout 10 '" +
                               Door("vorlin") + "' -N1 < /dev/null > '" + root_ + "/out' 2>&1; echo $? > '" + rc + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadText(rc), "1\n") << "124 is the time-out";
+  EXPECT_EQ(ReadWholeFile(rc), "1\n") << "124 is the time-out";
   EXPECT_TRUE(WrittenBack(node_ + "/EXITINFO.BBS"));
-  EXPECT_EQ(ReadText(ra_ + "/USERDOES.1"), "");
+  EXPECT_EQ(ReadWholeFile(ra_ + "/USERDOES.1"), "");
 }
 
 TEST_F(DoorE2ETest, QuittingWritesTheDropFileBack) {

@@ -76,7 +76,7 @@ class NodesE2ETest : public ::testing::Test {
   }
   // Door 1's wall screen opens who's online first.
   void WhoOnDoor1(const std::string& whonode = "") {
-    std::string art = ReadText(Door(1) + "/VORLIN.ANS");
+    std::string art = ReadWholeFile(Door(1) + "/VORLIN.ANS");
     WriteBytes(Door(1) + "/VORLIN.ANS", Bytes("@WHO@\r\n" + art));
     if (!whonode.empty()) WriteBytes(Door(1) + "/WHONODE.ANS", Bytes(whonode));
   }

@@ -27,7 +27,7 @@ TEST_F(DoorE2ETest, ScreenCaptureWritesTheCallersScreensForThePictures) {
       {"info.ans", {"vorlincfg", "PrESS ENTER"}},
   };
   for (const Picture& p : pictures) {
-    const std::string ans = ReadText(out + "/" + p.File);
+    const std::string ans = ReadWholeFile(out + "/" + p.File);
     EXPECT_EQ(ans.rfind("\x1b[0m\x1b[2J\x1b[1;1H", 0), 0u) << p.File;
     // The text without its colours; each row placed by a cursor move.
     std::string text;

@@ -34,14 +34,14 @@ class DoorTmuxTest : public door_e2e::DoorE2ETest {
   }
   std::string Env() const { return "PATH=/usr/bin:/bin RA='" + ra_ + "' "; }
   bool WaitForExitCode(double seconds = 10) const {
-    return WaitUntil([&] { return door_e2e::ReadText(root_ + "/stty.after").size() > 0; }, seconds);
+    return WaitUntil([&] { return door_e2e::ReadWholeFile(root_ + "/stty.after").size() > 0; }, seconds);
   }
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-  std::string ExitCode() const { return door_e2e::ReadText(root_ + "/rc"); }
+  std::string ExitCode() const { return door_e2e::ReadWholeFile(root_ + "/rc"); }
 };
 
 // The caller is on standard input/output, and that is the pane's terminal,
@@ -74,7 +74,7 @@ TEST_F(DoorTmuxTest, CallerOnTheControllingTerminalGetsOneStreamAndItsSettingsBa
     pane.SendKeys("n");
     ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
     EXPECT_EQ(ExitCode(), "0\n");
-    EXPECT_EQ(door_e2e::ReadText(root_ + "/stty.after"), door_e2e::ReadText(root_ + "/stty.before"));
+    EXPECT_EQ(door_e2e::ReadWholeFile(root_ + "/stty.after"), door_e2e::ReadWholeFile(root_ + "/stty.before"));
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(DoorTmuxTest, UsageAndStartUpErrorsStayReadableAfterTheDoorEnds) {
     const std::string shown = pane.CaptureWithHistory();
     for (const std::string& text : c.Shown) EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
     EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
-    EXPECT_EQ(door_e2e::ReadText(root_ + "/stty.after"), door_e2e::ReadText(root_ + "/stty.before"));
+    EXPECT_EQ(door_e2e::ReadWholeFile(root_ + "/stty.after"), door_e2e::ReadWholeFile(root_ + "/stty.before"));
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(DoorTmuxTest, TheDemoRunsHereAndEndsWithOneLineOnHowToGoOn) {
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitForText("TOP TEN")) << pane.Capture();
   pane.SendKeys("n");
-  ASSERT_TRUE(WaitUntil([&] { return !door_e2e::ReadText(root_ + "/rc").empty(); })) << pane.Capture();
+  ASSERT_TRUE(WaitUntil([&] { return !door_e2e::ReadWholeFile(root_ + "/rc").empty(); })) << pane.Capture();
   EXPECT_EQ(ExitCode(), "0\n");
   pane.Settled(100);
   const std::string shown = pane.CaptureWithHistory();
@@ -151,7 +151,7 @@ TEST_F(DoorTmuxTest, TheDemoRunsHereAndEndsWithOneLineOnHowToGoOn) {
 
 // The state letter of a process (R, S, Z ...); empty when it is gone.
 std::string ProcessState(int pid) {
-  std::string stat = door_e2e::ReadText("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = door_e2e::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   std::size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() ? "" : stat.substr(close + 2, 1);
 }

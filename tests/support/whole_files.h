@@ -2,8 +2,10 @@
 // layer under test).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -24,6 +26,15 @@ inline void WriteWholeFile(const std::string& path, const std::string& data) {
     std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
   }
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  const std::string s = ReadWholeFile(path);
+  return {s.begin(), s.end()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace test_support
