@@ -65,9 +65,11 @@ std::string Cp437ToUtf8(std::string_view s) {
 }
 
 std::uint32_t Cp437Glyph(std::uint8_t ch) {
-  if (ch < 0x20) return kCp437Low[ch];
-  if (ch == 0x7F) return 0x2302;
-  return ch < 0x80 ? ch : kCp437High[ch - 0x80];
+  // The masks keep the indices visibly inside the tables (the sanitizing
+  // build's bounds check cannot follow the range tests through inlining).
+  if (ch >= 0x80) return kCp437High[ch & 0x7F];
+  if (ch < 0x20) return kCp437Low[ch & 0x1F];
+  return ch == 0x7F ? 0x2302 : ch;
 }
 
 int PcColourOfAnsi(int ansi) { return kPcAnsi[ansi & 7]; }
