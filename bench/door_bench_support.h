@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "tests/support/pty_spawn.h"
 #include "tools/ra_fixture.h"
 
 namespace door_bench {
@@ -102,38 +103,18 @@ struct PtyRun {
 
   bool Start(const std::string& program, const std::vector<std::string>& args,
              const std::vector<std::string>& env, const std::string& dir, unsigned short rows = 24) {
-    int slave = -1;
-    winsize ws{};
-    ws.ws_row = rows;
-    ws.ws_col = 80;
-    if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
     int sv[2] = {-1, -1};
     if (CallerOnSocket && socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return false;
-    Caller = CallerOnSocket ? sv[0] : Master;
-    termios t;
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    test_support::PtyProgram p;
+    p.Program = program;
+    p.Args = args;
+    p.Env = env;
+    p.WorkDir = dir;
+    p.Rows = rows;
+    if (CallerOnSocket) p.PassFds = {{sv[1], 3}};
     Started = Seconds();
-    Pid = fork();
-    if (Pid == 0) {
-      setsid();
-      dup2(slave, 0);
-      dup2(slave, 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      if (CallerOnSocket) dup2(sv[1], 3);
-      for (int fd = CallerOnSocket ? 4 : 3; fd < 256; ++fd) close(fd);
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      execve(program.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
-    close(slave);
+    Pid = test_support::SpawnOnPty(p, Master);
+    Caller = CallerOnSocket ? sv[0] : Master;
     if (CallerOnSocket) close(sv[1]);
     return Pid > 0;
   }

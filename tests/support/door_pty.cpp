@@ -22,55 +22,8 @@ double Now() {
 }  // namespace
 
 DoorPty::DoorPty(const Options& o) {
-  int slave = -1;
-  struct winsize ws {};
-  ws.ws_row = 24;
-  ws.ws_col = 80;
-  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return;
-  // The line starts raw, as a BBS hands a door its caller.
-  struct termios t;
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  tcsetattr(slave, TCSANOW, &t);
-
-  std::vector<char*> argv, envp;
-  argv.push_back(const_cast<char*>(o.Program.c_str()));
-  for (const auto& a : o.Args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : o.Env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
-  pid_ = fork();
-  if (pid_ == 0) {
-    // A session of its own without a controlling terminal: the program sees
-    // only the caller's line on its standard input and output.
-    setsid();
-    dup2(slave, 0);
-    dup2(slave, 1);
-    int err = o.StderrFile.empty() ? open("/dev/null", O_WRONLY)
-                                   : open(o.StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    // Passed descriptors go through numbers above the range first, so that
-    // one's target cannot close another's source.
-    std::vector<int> staged;
-    for (const auto& [from, to] : o.PassFds) staged.push_back(fcntl(from, F_DUPFD, 256));
-    auto passed = [&](int fd) {
-      for (const auto& p : o.PassFds)
-        if (p.second == fd) return true;
-      return false;
-    };
-    for (int fd = 3; fd < 256; ++fd)
-      if (!passed(fd)) close(fd);
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-      dup2(staged[i], o.PassFds[i].second);
-      close(staged[i]);
-    }
-    if (!o.WorkDir.empty() && chdir(o.WorkDir.c_str()) != 0) _exit(126);
-    if (o.InChild) o.InChild();
-    execve(o.Program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  close(slave);
+  pid_ = test_support::SpawnOnPty(o, master_);
+  if (pid_ < 0) return;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   caller_ = o.CallerFd >= 0 ? o.CallerFd : master_;
   if (caller_ != master_) fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);

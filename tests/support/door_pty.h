@@ -14,23 +14,16 @@
 #include <vector>
 
 #include "tests/support/caller_terminal.h"
+#include "tests/support/pty_spawn.h"
 
 class DoorPty : public CallerScreen {
  public:
-  struct Options {
-    std::string Program;                // path of the program file
-    std::vector<std::string> Args;      // arguments after the program name
-    std::vector<std::string> Env;       // the whole environment, "NAME=value"
-    std::string WorkDir;                // working directory of the program
-    std::string StderrFile;             // standard error goes here (empty: /dev/null)
-    // Descriptors the program inherits: {ours, the number it gets}. All
-    // others above 2 are closed in the program.
-    std::vector<std::pair<int, int>> PassFds;
+  // The program and how it starts (tests/support/pty_spawn.h), and:
+  struct Options : test_support::PtyProgram {
     // The caller's end of a connection the program was handed (a TCP socket
     // speaking telnet): the screen is then what arrives there, keys go there,
     // and the pseudo-terminal is the sysop's (its output kept apart).
     int CallerFd = -1;
-    std::function<void()> InChild;      // run in the child just before the program (limits, user)
   };
 
   explicit DoorPty(const Options& options);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console/cp437_glyphs.h"
+#include "tests/support/terminal_judge.h"
 
 namespace test_support {
 
@@ -66,10 +67,7 @@ inline std::vector<std::vector<ShownCell>> ParseCapture(const std::string& text)
 }
 
 // The ANSI colour number (0-15) a PC colour number shows as.
-inline int AnsiColour(int pc) {
-  const int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // black blue green cyan red magenta brown grey
-  return map[pc & 7] + (pc & 8);
-}
+inline int AnsiColour(int pc) { return AnsiColourOfPc(pc) + (pc & 8); }
 
 using ShownScreen = std::vector<std::vector<ShownCell>>;
 
