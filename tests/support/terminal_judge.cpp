@@ -60,7 +60,7 @@ int PcColour(const VTermColor& c, bool isDefault, int dflt) {
 std::string Cp437ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (unsigned char c : s) AppendUtf8(out, c < 0x80 ? c : Cp437Glyph(c));
+  for (unsigned char c : s) AppendUtf8(out, c < 0x80 ? c : kCp437High[c - 0x80]);  // control bytes stay as they are
   return out;
 }
 
