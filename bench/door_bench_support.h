@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "tests/support/door_install.h"
 #include "tests/support/pty_spawn.h"
 #include "tools/ra_fixture.h"
 
@@ -52,11 +53,7 @@ struct DoorSite {
     Door = Root + "/door";
     Ra = Root + "/ra";
     Node = Root + "/node";
-    std::filesystem::create_directories(Door);
-    std::filesystem::copy_file(std::string(VORLIN_BINARY_DIR) + "/vorlin", Door + "/vorlin");
-    std::filesystem::permissions(Door + "/vorlin", std::filesystem::perms::owner_all);
-    for (const char* art : {"VORLIN.ANS", "VOEDIT.ANS"})
-      std::filesystem::copy_file(std::string(VORLIN_SOURCE_DIR) + "/art/" + art, Door + "/" + art);
+    test_support::InstallDoor(Door);
     DemoCaller caller;
     caller.RaDir = Ra;
     caller.ExitInfoDir = Node;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "tests/support/door_install.h"
 #include "tests/support/door_pty.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/whole_files.h"
@@ -103,11 +104,7 @@ class DoorE2ETest : public ::testing::Test {
     ra_ = root_ + "/ra";
     node_ = root_ + "/node";
     door_ = root_ + "/door";
-    std::filesystem::create_directories(door_);
-    std::filesystem::copy_file(std::string(VORLIN_BINARY_DIR) + "/vorlin", door_ + "/vorlin");
-    std::filesystem::permissions(door_ + "/vorlin", std::filesystem::perms::owner_all);
-    for (const char* art : {"VORLIN.ANS", "VOEDIT.ANS"})
-      std::filesystem::copy_file(std::string(VORLIN_SOURCE_DIR) + "/art/" + art, door_ + "/" + art);
+    test_support::InstallDoor(door_);
     caller_.RaDir = ra_;
     caller_.ExitInfoDir = node_;
     caller_.Name = "Demo Caller";

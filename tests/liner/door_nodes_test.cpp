@@ -19,11 +19,7 @@ class NodesE2ETest : public ::testing::Test {
     std::filesystem::create_directories(bbs_);
     for (int n = 1; n <= 2; ++n) {
       const std::string door = Door(n);
-      std::filesystem::create_directories(door);
-      std::filesystem::copy_file(std::string(VORLIN_BINARY_DIR) + "/vorlin", door + "/vorlin");
-      std::filesystem::permissions(door + "/vorlin", std::filesystem::perms::owner_all);
-      for (const char* art : {"VORLIN.ANS", "VOEDIT.ANS"})
-        std::filesystem::copy_file(std::string(VORLIN_SOURCE_DIR) + "/art/" + art, door + "/" + art);
+      test_support::InstallDoor(door);
       WriteBytes(door + "/VORLIN.CFG", ConfigBytes(DefaultConfig()));
       WriteStartingDataFiles(door);
     }
