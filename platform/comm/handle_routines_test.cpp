@@ -18,6 +18,7 @@
 #include "platform/comm/line_io.h"
 #include "platform/comm/telnet.h"
 #include "platform/files/clock.h"
+#include "tests/support/tcp_loopback.h"
 
 namespace {
 
@@ -69,20 +70,7 @@ bool CarrierGoneSoon(const CommRoutines& comm, int fd) {
 class TelnetLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    peer = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    door = accept(listener, nullptr, nullptr);
-    close(listener);
-    ASSERT_GE(door, 0);
+    ASSERT_TRUE(test_support::TcpLoopback(door, peer));
     ASSERT_LT(door, 256);
     ASSERT_TRUE(HandleRoutines.OpenPort(static_cast<std::uint8_t>(door), 0));
     ASSERT_EQ(ReadSome(peer, kOffers.size()), kOffers);

@@ -2,10 +2,7 @@
 // "Y" and over-long lines at full speed. The door takes all of it, its memory
 // stays small, it ends normally, and only the lines typed in the editor are
 // stored, each cut to what the editor takes.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +10,7 @@
 #include <string>
 
 #include "tests/liner/door_e2e.h"
+#include "tests/support/tcp_loopback.h"
 
 namespace door_e2e {
 namespace {
@@ -38,18 +36,8 @@ class DoorFloodTest : public DoorE2ETest {
                                // is shown in between, which would drop keys typed ahead
     Config(c);
     PrepareDataFiles();
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    int peer = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    int doorEnd = accept(listener, nullptr, nullptr);
-    close(listener);
+    int doorEnd = -1, peer = -1;
+    ASSERT_TRUE(test_support::TcpLoopback(doorEnd, peer));
     DoorPty::Options o;
     o.Program = door_ + "/vorlin";
     o.Args = {"-C3U", "-N1"};
