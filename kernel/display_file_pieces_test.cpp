@@ -143,4 +143,18 @@ TEST_F(DisplayFilePiecesTest, CodesAcrossTheReadersPieceBoundary) {
   fs::remove_all(pattern);
 }
 
+// A file stopped by an abort key right after a piece that ended inside a code
+// leaves nothing held: what the door writes next is not joined to it.
+TEST_F(DisplayFilePiecesTest, AStoppedFileHoldsNothingOver) {
+  Fresh(false);
+  Session.AbortKeys.set('S');
+  PushBackKey('s');
+  ShowText(std::string(253, 'a') + "@USER@ and more", 0);
+  EXPECT_EQ(Session.Code.PendingCode, 0);
+  LocalFillScreen(' ', 7);
+  GotoXYColour(1, 1, 7);
+  Write("x");
+  EXPECT_EQ(ScreenText(1, 1, 2), "x ");
+}
+
 }  // namespace

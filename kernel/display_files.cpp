@@ -72,6 +72,10 @@ std::uint8_t ShowLines(TextFile* file, std::uint8_t moreMode) {
     }
   }
 
+  // A file stopped inside a long line (an abort key, the More prompt) may
+  // leave a code held over; it belongs to this file and never joins what is
+  // written next.
+  Session.Code.PendingCode = 0;
   Session.InDisplayFile = 0;
   Session.AbortKeys.reset();
   Session.MoreMode = 0;
