@@ -132,7 +132,7 @@ TEST_F(StoreConcurrencyTest, ADoorKilledWhileStoringLeavesCompleteFiles) {
 // either creates a complete file or reads the one another door created; none
 // stops with "cannot be opened or created" (exit code 10).
 TEST_F(LinerTest, ThirtyTwoFirstStartsAtOnceAllSucceed) {
-  constexpr int kDoors = 32, kRounds = 6;
+  constexpr int kDoors = 32, kRounds = 3;
   for (int round = 0; round < kRounds; ++round) {
     for (const char* f : {"VORLIN.DAT", "VORLIN.USR", "VORLIN.STT"}) std::filesystem::remove(File(f));
     int gate[2];

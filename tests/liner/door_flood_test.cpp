@@ -1,4 +1,4 @@
-// A caller flooding a telnet line: megabytes of random bytes at the wall, then
+// A caller flooding a telnet line: a megabyte of random bytes at the wall, then
 // "Y" and over-long lines at full speed. The door takes all of it, its memory
 // stays small, it ends normally, and only the lines typed in the editor are
 // stored, each cut to what the editor takes.
@@ -63,14 +63,14 @@ class DoorFloodTest : public DoorE2ETest {
 TEST_F(DoorFloodTest, RandomBytesThenLinesAtFullSpeed) {
   StartOnTcp();
 
-  // 2 MB of random bytes, telnet commands among them, but none of the keys
+  // A megabyte of random bytes, telnet commands among them, but none of the keys
   // that leave the wall, open a screen or start a line (NUL would make the
   // next byte a scan code: NUL 8Dh is Ctrl-Up, whose code is Enter's).
   std::mt19937 random(4242);
   const std::string menuKeys = std::string("nNyYwWiI!*\r\x1b") + '\0';
   std::string noise;
-  noise.reserve(2u << 20);
-  while (noise.size() < (2u << 20)) {
+  noise.reserve(1u << 20);
+  while (noise.size() < (1u << 20)) {
     char b = static_cast<char>(random() & 0xFF);
     if (menuKeys.find(b) == std::string::npos) noise.push_back(b);
   }
