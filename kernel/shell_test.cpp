@@ -18,6 +18,7 @@
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
 #include "platform/shell/shell.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -50,9 +51,8 @@ void CountScreenHook() { ++gScreenHookCalls; }
 class KernelShell : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlin-kshell-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(scratch_.Made());
+    dir = scratch_.Path();
     terminal = dir + "/terminal";
     std::ofstream(terminal).close();
     ShellSetTerminalPath(terminal);
@@ -90,8 +90,8 @@ class KernelShell : public ::testing::Test {
     close(door);
     close(peer);
     ShellSetTerminalPath("/dev/tty");
-    std::system(("rm -rf " + dir).c_str());
   }
+  test_support::ScratchDir scratch_{"vorlin-kshell"};
   std::string dir, terminal;
   int door = -1, peer = -1;
 };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/console/local_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ std::string Slurp(const std::string& path) {
 class ShellRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlin-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(scratch_.Made());
+    dir = scratch_.Path();
     terminal = dir + "/terminal";
     std::ofstream(terminal).close();
     ShellSetTerminalPath(terminal);
@@ -38,7 +38,6 @@ class ShellRun : public ::testing::Test {
   void TearDown() override {
     ShellSetTerminalPath("/dev/tty");
     unsetenv("COMSPEC");
-    std::system(("rm -rf " + dir).c_str());
   }
   // An interpreter that writes the number of its arguments and each one on a line.
   std::string ArgumentRecorder() {
@@ -47,6 +46,7 @@ class ShellRun : public ::testing::Test {
     chmod(path.c_str(), 0755);
     return path;
   }
+  test_support::ScratchDir scratch_{"vorlin-shell"};
   std::string dir, terminal;
 };
 

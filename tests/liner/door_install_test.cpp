@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/whole_files.h"
 
 namespace {
@@ -18,14 +19,13 @@ using test_support::WriteWholeFile;
 class DoorInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vinst-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    door_ = tmpl;
+    ASSERT_TRUE(scratch_.Made());
+    door_ = scratch_.Path();
   }
-  void TearDown() override { std::filesystem::remove_all(door_); }
   int Install() const {
     return std::system(("cmake --install '" VORLIN_BINARY_DIR "' --prefix '" + door_ + "' >/dev/null").c_str());
   }
+  test_support::ScratchDir scratch_{"vinst"};
   std::string door_;
 };
 
