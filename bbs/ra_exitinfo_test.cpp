@@ -297,8 +297,9 @@ TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryIsSilent) {
   std::filesystem::rename(moved, NodeDir);
 }
 
+// A file without write permission is read-only, as the DOS attribute was,
+// for root too: the file layer never opens it for writing.
 TEST_F(ExitInfoTest, UnwritableFileIsLeftAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   WriteBbs();
   WriteCaller();
   ASSERT_TRUE(LoadExitInfo());
