@@ -11,6 +11,7 @@
 #include "kernel/session.h"
 #include "kernel/snapshots.h"
 #include "platform/files/clock.h"
+#include "platform/files/directory_stamp.h"
 #include "platform/files/file_record.h"
 #include "platform/text/strings.h"
 
@@ -65,7 +66,21 @@ void CheckOnlineMessages() {
   const std::uint32_t now = Ticks();
   if (TicksElapsed(LastMessageLook, now) <= kLookTicks) return;
   LastMessageLook = now;
-  if (FileExists(OnlineMessagePath(Session.NodeNumber))) ShowOnlineMessages();
+  // The node's file is looked for with its name in any letter case, which
+  // reads the whole directory: while the directory stays as it was at the
+  // last look that found nothing, one stat answers.
+  static DirectoryStamp emptyLook;
+  static std::string emptyLookFor;
+  const std::string path = OnlineMessagePath(Session.NodeNumber);
+  if (path == emptyLookFor && DirectoryUnchanged(emptyLook, SemaphoreDir)) return;
+  const DirectoryStamp stamp = StampDirectory(SemaphoreDir);
+  if (FileExists(path)) {
+    emptyLookFor.clear();
+    ShowOnlineMessages();
+  } else {
+    emptyLook = stamp;
+    emptyLookFor = path;
+  }
 }
 
 void ShowOnlineMessages() {

@@ -235,4 +235,24 @@ TEST_F(MessageTest, PollLooksEveryHalfSecondAndNotWhileReading) {
   EXPECT_TRUE(Shows(Screens()[0], "poll"));
 }
 
+// In a directory nobody has changed for a while the poll answers from the
+// directory's times; a message file that arrives, in any letter case, is
+// still found at the next look.
+TEST_F(MessageTest, PollInAnUnchangedDirectoryStillFindsANewMessage) {
+  const auto lookNow = [] {
+    LastMessageLook = Ticks() - 10;
+    CheckOnlineMessages();
+  };
+  std::filesystem::last_write_time(Bbs, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  lookNow();
+  lookNow();
+  EXPECT_TRUE(Screens().empty());
+  Put(Semaphore("node2.ra"), Message(1, "Anna One", {"arrived later"}));
+  Keys("\r");
+  lookNow();
+  EXPECT_FALSE(std::filesystem::exists(Semaphore("node2.ra")));
+  ASSERT_EQ(Screens().size(), 1u);
+  EXPECT_TRUE(Shows(Screens()[0], "arrived later"));
+}
+
 }  // namespace

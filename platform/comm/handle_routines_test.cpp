@@ -217,6 +217,26 @@ TEST_F(TelnetLine, BufferedOutputLeavesBeforeTheDoorSleeps) {
   EXPECT_EQ(ReadSome(peer, 1), "x");
 }
 
+// Right after a wait that found the line quiet the key and carrier checks
+// take its answer; a key or a hang-up that comes then wakes the next wait.
+TEST_F(TelnetLine, KeyAndHangUpJustAfterAQuietWaitAreSeenAtTheNextWait) {
+  ReleaseTimeSlice();
+  ReleaseTimeSlice();  // nothing comes: this one ends at a tick boundary
+  const std::uint32_t tick = Ticks();
+  WriteAll(peer, "k");
+  ReleaseTimeSlice();
+  EXPECT_EQ(Ticks(), tick) << "the key woke the wait";
+  ASSERT_TRUE(HandleRoutines.CharAvailable());
+  EXPECT_EQ(HandleRoutines.ReceiveChar(), 'k');
+  EXPECT_TRUE(HandleRoutines.CarrierDetect());
+
+  ReleaseTimeSlice();
+  close(peer);
+  peer = -1;
+  ReleaseTimeSlice();
+  EXPECT_FALSE(HandleRoutines.CarrierDetect());
+}
+
 TEST_F(TelnetLine, FullScreenLeavesInAFewWrites) {
   std::string row(80, '#');
   std::uint32_t before = LineWriteCalls;

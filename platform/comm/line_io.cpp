@@ -72,6 +72,15 @@ bool IsSocket(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
 }
 
+// One descriptor, or two on the same terminal (standard input and output of
+// a login): what the one reports, the other would.
+bool SameDescription(int inFd, int outFd) {
+  if (inFd == outFd) return true;
+  struct stat in{}, out{};
+  return isatty(inFd) && isatty(outFd) && fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 &&
+         S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
+}
+
 // Bytes queued as they are (telnet answers), ahead of nothing: the caller
 // flushes them at once.
 void QueueRaw(CallerLine& line, const std::string& bytes) {
@@ -180,6 +189,7 @@ void LineAttach(CallerLine& line, int inFd, int outFd, bool telnet) {
   line.Attached = true;
   line.Open = true;
   line.Socket = IsSocket(outFd);
+  line.OutSameAsIn = SameDescription(inFd, outFd);
   line.Telnet = telnet;
   line.Lost = false;
   line.OutStart = line.OutEnd = 0;
@@ -275,7 +285,8 @@ void LineFlush(CallerLine& line) {
 }
 
 bool LineAvailable(CallerLine& line) {
-  if (line.InStart == line.InEnd) Fill(line);
+  // Right after a wait that found the line quiet there is nothing to read.
+  if (line.InStart == line.InEnd && !WaitSourceQuiet(line.InFd)) Fill(line);
   return !line.Lost && line.InStart < line.InEnd;
 }
 
@@ -298,8 +309,10 @@ bool LineUp(CallerLine& line) {
     LineMarkLost(line);
     return false;
   }
+  // The wait that has just ended watched the input for a hang-up too.
+  if (line.OutSameAsIn && WaitSourceQuiet(line.InFd)) return true;
   pollfd p[2] = {{line.InFd, POLLIN, 0}, {line.OutFd, 0, 0}};
-  int count = line.OutFd == line.InFd ? 1 : 2;
+  int count = line.OutSameAsIn ? 1 : 2;
   if (poll(p, count, 0) > 0) {
     if (p[0].revents & POLLNVAL) LineMarkLost(line);
     else if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) Fill(line);  // finds end of input and read errors

@@ -37,6 +37,7 @@ struct CallerLine {
   bool Telnet = false;     // telnet parsing and IAC doubling
   bool Lost = false;       // carrier gone, final
   bool WaitSource = false; // InFd is registered with AddWaitSource
+  bool OutSameAsIn = false; // OutFd is InFd or the same terminal: a hang-up shows on InFd
   TelnetState Tn;
   std::uint8_t Out[kLineOutSize];
   std::size_t OutStart = 0, OutEnd = 0;

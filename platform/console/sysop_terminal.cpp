@@ -488,7 +488,7 @@ void EndWatchedInput() {
 }
 
 void PollWatchedInput() {
-  if (Watched.fd < 0 || Watched.ended) return;
+  if (Watched.fd < 0 || Watched.ended || WaitSourceQuiet(Watched.fd)) return;
   std::uint8_t buf[256];
   for (;;) {
     pollfd pfd{Watched.fd, POLLIN, 0};
@@ -522,7 +522,9 @@ void SysopTerminalPollKeys() {
   if (!SysopTerminalActive()) return;
   std::uint8_t buf[256];
   bool got = false;
-  for (;;) {
+  // Right after a wait that found the terminal quiet there is nothing to read.
+  const bool quiet = WaitSourceQuiet(Term.inFd);
+  while (!quiet) {
     pollfd pfd{Term.inFd, POLLIN, 0};
     if (::poll(&pfd, 1, 0) <= 0) break;
     if (!(pfd.revents & POLLIN)) {  // hung up or closed, nothing left to read

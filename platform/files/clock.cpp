@@ -7,10 +7,17 @@
 // until one is readable or the next tick boundary is due.
 //
 // A source that stays readable because nobody reads it would make every wait
-// return at once. So only the first wait of a tick that finds input already
-// there returns at once; a second one in the same tick sleeps to the boundary.
-// A waiting loop therefore wakes at most twice a tick, and a key that arrives
-// while the process sleeps still wakes it at once.
+// return at once. A wait after one that found all sources quiet blocks at
+// once: that is the idle path, one ppoll() a tick. A wait after one that found
+// input first looks without blocking: only the first such look of a tick that
+// finds input already there returns at once; a second one in the same tick
+// sleeps to the boundary. A waiting loop therefore wakes at most twice a tick
+// (three times in the tick where input first goes unread), and a key that
+// arrives while the process sleeps still wakes it at once.
+//
+// What the last look found is kept for a moment: a routine that would look at
+// a wait source right after the wait (the key check, the carrier check) asks
+// WaitSourceQuiet instead of asking the kernel again.
 #include "platform/files/clock.h"
 
 #include <poll.h>
@@ -34,7 +41,34 @@ constexpr std::uint64_t kTimerHz = 1193180ull;
 std::vector<int> gWaitSources;
 std::vector<void (*)()> gBeforeWait;
 std::uint32_t gImmediateWakeTick = 0xFFFFFFFFu;
+bool gLastWaitFoundInput = false;
 bool gInBeforeWait = false;
+
+// The answer of the last ppoll() on the wait sources, and when it came. It
+// stands for a look of one's own for a short while only: input that arrives
+// after it makes the next wait return at once, and a loop that looks without
+// waiting sees it once the answer is older than this.
+constexpr std::int64_t kQuietAnswerNanos = 250000;
+std::vector<pollfd> gLastLook;
+std::int64_t gLastLookAt = 0;
+bool gLastLookValid = false;
+
+std::int64_t MonotonicNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// ppoll() on the wait sources, its answer kept for WaitSourceQuiet.
+int LookAtSources(std::vector<pollfd>& fds, const timespec& timeout) {
+  const int r = ppoll(fds.data(), nfds_t(fds.size()), &timeout, nullptr);
+  gLastLookValid = r >= 0;
+  if (gLastLookValid) {
+    gLastLook = fds;
+    gLastLookAt = MonotonicNanos();
+  }
+  return r;
+}
 
 // Microseconds since local midnight.
 std::uint64_t MicrosOfDay() {
@@ -65,8 +99,10 @@ void SleepNanos(long ns) {
 void RunBeforeWait() {
   if (gInBeforeWait) return;  // a routine that waits itself does not recurse
   gInBeforeWait = true;
-  // A copy: a routine may add or remove routines.
-  std::vector<void (*)()> routines = gBeforeWait;
+  // A copy: a routine may add or remove routines. Kept, so that a wait
+  // allocates nothing.
+  static std::vector<void (*)()> routines;
+  routines = gBeforeWait;
   for (auto fn : routines) fn();
   gInBeforeWait = false;
 }
@@ -97,15 +133,21 @@ void ReleaseTimeSlice() {
   CheckTermination();
   RunBeforeWait();
 
-  std::vector<pollfd> fds;
-  fds.reserve(gWaitSources.size());
+  static std::vector<pollfd> fds;
+  fds.clear();
   for (int fd : gWaitSources) fds.push_back(pollfd{fd, POLLIN, 0});
 
   std::uint64_t now = MicrosOfDay();
   long toTick = NanosToNextTick(now);
-  if (!fds.empty()) {
-    timespec zero{0, 0};
-    if (ppoll(fds.data(), nfds_t(fds.size()), &zero, nullptr) > 0) {
+  const timespec untilTick{toTick / 1000000000L, toTick % 1000000000L};
+  if (fds.empty()) {
+    SleepNanos(toTick);
+    CheckTermination();
+    return;
+  }
+  if (gLastWaitFoundInput) {
+    const timespec zero{0, 0};
+    if (LookAtSources(fds, zero) > 0) {
       std::uint32_t tick = TicksAtTimeOfDay(now);
       if (tick != gImmediateWakeTick) {
         gImmediateWakeTick = tick;
@@ -116,9 +158,15 @@ void ReleaseTimeSlice() {
       return;
     }
   }
-  timespec ts{toTick / 1000000000L, toTick % 1000000000L};
-  ppoll(fds.empty() ? nullptr : fds.data(), nfds_t(fds.size()), &ts, nullptr);
+  gLastWaitFoundInput = LookAtSources(fds, untilTick) > 0;
   CheckTermination();
+}
+
+bool WaitSourceQuiet(int fd) {
+  if (!gLastLookValid || MonotonicNanos() - gLastLookAt > kQuietAnswerNanos) return false;
+  for (const pollfd& p : gLastLook)
+    if (p.fd == fd) return p.revents == 0;
+  return false;
 }
 
 std::uint8_t DetectEnvironment() {
@@ -129,10 +177,12 @@ std::uint8_t DetectEnvironment() {
 void AddWaitSource(int fd) {
   if (fd >= 0 && std::find(gWaitSources.begin(), gWaitSources.end(), fd) == gWaitSources.end())
     gWaitSources.push_back(fd);
+  gLastLookValid = false;
 }
 
 void RemoveWaitSource(int fd) {
   gWaitSources.erase(std::remove(gWaitSources.begin(), gWaitSources.end(), fd), gWaitSources.end());
+  gLastLookValid = false;
 }
 
 void AddBeforeWait(void (*fn)(), bool first) {

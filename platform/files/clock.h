@@ -18,6 +18,11 @@ extern std::uint8_t LongNameFlag;
 // Input sources a wait wakes up for (the sysop's terminal, the caller's line).
 void AddWaitSource(int fd);
 void RemoveWaitSource(int fd);
+// True when the wait that has just ended found fd, one of the wait sources,
+// without input, hang-up or error: a look at it now would find the same, so
+// the key and carrier checks right after a wait need not ask the kernel.
+// False once that answer is a moment old, or for a source it did not watch.
+bool WaitSourceQuiet(int fd);
 // Work done before the process goes to sleep (drivers send buffered output);
 // first: ahead of the routines already there.
 void AddBeforeWait(void (*fn)(), bool first = false);

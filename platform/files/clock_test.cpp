@@ -70,6 +70,35 @@ TEST(Clock, UnreadInputDoesNotSpin) {
   close(fds[1]);
 }
 
+// The answer of a wait stands for a look at its sources only right after it:
+// never for a source it did not watch, for one that had input, or once it is
+// a moment old; and input that comes just after a quiet wait wakes the next
+// wait at once.
+TEST(Clock, QuietAnswerOfAWaitHoldsOnlyRightAfterIt) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  AddWaitSource(fds[0]);
+  bool quietSeen = false;
+  for (int i = 0; i < 5 && !quietSeen; ++i) {
+    ReleaseTimeSlice();  // nothing written: the wait ends at the tick boundary
+    quietSeen = WaitSourceQuiet(fds[0]);
+  }
+  EXPECT_TRUE(quietSeen);
+  EXPECT_FALSE(WaitSourceQuiet(fds[1])) << "not watched";
+  usleep(2000);
+  EXPECT_FALSE(WaitSourceQuiet(fds[0])) << "an old answer";
+
+  ReleaseTimeSlice();
+  const std::uint32_t tick = Ticks();  // the wait ended at the start of this tick
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  ReleaseTimeSlice();
+  EXPECT_EQ(Ticks(), tick) << "the input woke the wait";
+  EXPECT_FALSE(WaitSourceQuiet(fds[0]));
+  RemoveWaitSource(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(Clock, EnvironmentIsPlain) {
   EXPECT_EQ(DetectEnvironment(), 0);
   EXPECT_EQ(EnvironmentType, 0);
