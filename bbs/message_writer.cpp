@@ -45,6 +45,16 @@ void BlankRest(const MessageField& f, std::size_t index, std::size_t from) {
   else WritePlain(std::string(f.Width - from + 1, ' '));
 }
 
+// What became of a message typed for node; the recipient may have left while
+// it was typed.
+const char* Deliver(std::uint8_t node, bool stillOnline, const std::vector<std::string>& lines) {
+  if (!stillOnline) return kMessageLoggedOff;
+  return AppendOnlineMessage(OnlineMessagePath(node),
+                             OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines))
+             ? kMessageSent
+             : kMessageNotSent;
+}
+
 void RemoveTrailingEmptyLines(std::vector<std::string>& lines) {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
 }
@@ -146,13 +156,7 @@ void SendOnlineMessage(std::uint8_t node) {
   std::vector<std::string> lines;
   const char* outcome = kMessageAborted;
   if (EditMessage(field, lines) && !lines.empty()) {
-    if (!ReadNodeStatus(node, status) || status.Name().empty())
-      outcome = kMessageLoggedOff;
-    else
-      outcome = AppendOnlineMessage(OnlineMessagePath(node),
-                                    OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines))
-                    ? kMessageSent
-                    : kMessageNotSent;
+    outcome = Deliver(node, ReadNodeStatus(node, status) && !status.Name().empty(), lines);
   }
   GotoXYColour(1, 14, 15);
   Write(CentreVisible(outcome, 79, ' '));
@@ -244,13 +248,7 @@ void MarauderSendOnlineMessage(std::uint8_t node) {
   std::vector<std::string> lines;
   const char* outcome = kMessageAborted;
   if (UsableField(field) && EditMessage(field, lines) && !lines.empty()) {
-    if (!MarauderNodeStatus(node, status) || status.Name().empty())
-      outcome = kMessageLoggedOff;
-    else
-      outcome = AppendOnlineMessage(OnlineMessagePath(node),
-                                    OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines))
-                    ? kMessageSent
-                    : kMessageNotSent;
+    outcome = Deliver(node, MarauderNodeStatus(node, status) && !status.Name().empty(), lines);
   }
   WriteFormatted(Writer.Info, outcome);
   Delay(9);

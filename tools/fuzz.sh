@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs
-# each for SECONDS (default 20), two at a time, starting from the seed corpus
+# each for SECONDS (20 unless given), two at a time, from the seed inputs
 # in fuzz/corpus/<target>/ (the seeds are copied: the tree is never changed).
 # A finding stops it with its input kept in build-fuzz/findings/.
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]
