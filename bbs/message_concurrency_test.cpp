@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <map>
 
 #include "bbs/message_test_support.h"
@@ -18,13 +20,24 @@ std::string Tag(int writer, int i) { return "<" + std::to_string(writer) + "-" +
 
 TEST_F(MessageTest, EightAppendersAndAReader) {
   const std::string path = OnlineMessagePath(2);
+  // The writers hold halfway until the reader has shown and deleted the file
+  // once, so some messages surely arrive after a deletion, however the
+  // machine schedules the processes.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
   std::vector<pid_t> children;
   for (int w = 1; w <= kWriters; ++w) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(gate[1]);
       bool ok = true;
       for (int i = 0; i < kMessagesEach; ++i) {
+        if (i == kMessagesEach / 2) {
+          char byte;
+          while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+          }
+        }
         std::vector<std::string> lines = {Tag(w, i), "second line of " + Tag(w, i)};
         ok = AppendOnlineMessage(path, OnlineMessageText(static_cast<std::uint8_t>(w), "Writer " + std::to_string(w),
                                                          lines)) && ok;
@@ -34,6 +47,7 @@ TEST_F(MessageTest, EightAppendersAndAReader) {
     }
     children.push_back(pid);
   }
+  close(gate[0]);
 
   auto running = [&] {
     for (pid_t& pid : children) {
@@ -53,7 +67,7 @@ TEST_F(MessageTest, EightAppendersAndAReader) {
     if (std::filesystem::exists(path)) {
       Keys(std::string(4 * kWriters * kMessagesEach, '\r'));  // Enter at every prompt
       ShowOnlineMessages();
-      ++rounds;
+      if (++rounds == 1) close(gate[1]);
     } else if (!writing) {
       break;
     } else {
