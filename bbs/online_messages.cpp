@@ -62,10 +62,12 @@ void StartMessageScreen() {
 }  // namespace
 
 void CheckOnlineMessages() {
-  if (MessageReaderBusy) return;
+  if (MessageReaderBusy) return WakeWithinTicks(kNoTimedWork);
   const std::uint32_t now = Ticks();
-  if (TicksElapsed(LastMessageLook, now) <= kLookTicks) return;
+  const std::uint32_t since = TicksElapsed(LastMessageLook, now);
+  if (since <= kLookTicks) return WakeWithinTicks(kLookTicks + 1 - since);
   LastMessageLook = now;
+  WakeWithinTicks(kLookTicks + 1);
   // The node's file is looked for with its name in any letter case, which
   // reads the whole directory: while the directory stays as it was at the
   // last look that found nothing, one stat answers.
@@ -77,6 +79,8 @@ void CheckOnlineMessages() {
   if (FileExists(path)) {
     emptyLookFor.clear();
     ShowOnlineMessages();
+    // Said again: the reader's own waits forget what was asked before them.
+    WakeWithinTicks(kLookTicks + 1);
   } else {
     emptyLook = stamp;
     emptyLookFor = path;

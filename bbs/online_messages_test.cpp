@@ -215,13 +215,14 @@ TEST_F(MessageTest, EmptyOrUnreadableFileIsDeletedWithoutShowing) {
 TEST_F(MessageTest, PollLooksEveryHalfSecondAndNotWhileReading) {
   // The caller's Enter for the prompt arrives once the key check found none.
   Hooks.IdleHook = [] {
-    ScriptedLine::Keys = "\r";
+    ScriptedLine::Keys.assign(1, '\r');
     CheckOnlineMessages();
   };
   Put(Semaphore("NODE2.RA"), Message(1, "Anna One", {"poll"}));
-  LastMessageLook = Ticks();
+  LastMessageLook = Ticks() - 3;
   Hooks.IdleHook();
   EXPECT_TRUE(std::filesystem::exists(Semaphore("NODE2.RA"))) << "looked less than 10 ticks ago";
+  EXPECT_LE(WakeDueTicks(), 7u) << "the next look is due";
   MessageReaderBusy = true;
   LastMessageLook = Ticks() - 10;
   Hooks.IdleHook();
@@ -233,6 +234,15 @@ TEST_F(MessageTest, PollLooksEveryHalfSecondAndNotWhileReading) {
   EXPECT_FALSE(std::filesystem::exists(Semaphore("NODE2.RA")));
   ASSERT_EQ(Screens().size(), 1u);
   EXPECT_TRUE(Shows(Screens()[0], "poll"));
+
+  // The reader waits for the caller's key, which forgets what the poll asked
+  // before it.
+  Put(Semaphore("NODE2.RA"), Message(1, "Anna One", {"again"}));
+  LastMessageLook = Ticks() - 10;
+  ScriptedLine::Keys.clear();
+  CheckOnlineMessages();
+  ASSERT_EQ(Screens().size(), 2u);
+  EXPECT_LE(WakeDueTicks(), 10u) << "the next look is asked for after the reader";
 }
 
 // In a directory nobody has changed for a while the poll answers from the

@@ -30,6 +30,7 @@
 #include "platform/comm/comm_table.h"
 #include "platform/console/local_screen.h"
 #include "platform/console/sysop_terminal.h"
+#include "platform/files/clock.h"
 
 namespace {
 
@@ -69,8 +70,12 @@ double ThreadCpuSeconds() {
 Clock::time_point IdleUntil;
 
 // Ends the idle wait: the key arrives once the time is up.
+// Says when, as a waiting-loop routine should.
 void EndWaitWhenDue() {
-  if (Clock::now() >= IdleUntil) PushBackKey('q');
+  const auto now = Clock::now();
+  if (now >= IdleUntil) return PushBackKey('q');
+  const double tick = 65536.0 / 1193180.0;
+  WakeWithinTicks(std::uint32_t(std::chrono::duration<double>(IdleUntil - now).count() / tick) + 1);
 }
 
 }  // namespace

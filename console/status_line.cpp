@@ -177,6 +177,9 @@ bool RowEndsInPlace() {
 }  // namespace
 
 void DrawStatusLine() {
+  // The row changes with the session's values only: with the minutes, which
+  // the kernel's own wake-up covers, or after a key.
+  WakeWithinTicks(kNoTimedWork);
   if (!gWaitedSinceDraw && BuiltRowIsCurrent(false) && RowEndsInPlace()) return;
   gWaitedSinceDraw = false;
   UpdateTimers();

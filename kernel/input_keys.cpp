@@ -124,6 +124,26 @@ bool LookForKey() {
   return !Session.LocalMode && (Session.InputSources & 2) && RemoteCharAvailable();
 }
 
+// When the counters next turn: the minute (time used and left, MinuteHook)
+// and the second beyond the inactivity limit (WakeUpHook).
+void AskWakeForTimers() {
+  WakeWithinTicks(kTicksPerMinute - Session.MinuteTicks);
+  if (Session.CountInactivity && Session.InactiveSeconds <= Session.InactivityLimit) {
+    const std::uint32_t seconds = std::uint32_t(Session.InactivityLimit) + 1 - Session.InactiveSeconds;
+    WakeWithinTicks(seconds * kTicksPerSecond - Session.SecondTicks);
+  }
+}
+
+// A hook of the waiting loop. One that does not say when its next work is
+// due (after the waits of its own, if it has any) may have some at every
+// tick.
+void CallWaitingHook(HookProc hook) {
+  if (!hook) return;
+  const std::uint32_t asked = WakeRequestCount();
+  hook();
+  if (!WakeAskedSince(asked)) WakeWithinTicks(1);
+}
+
 }  // namespace
 
 bool KeyPressed() {
@@ -136,8 +156,10 @@ bool KeyPressed() {
   Session.KeyWaiting = 1;
 
   const bool ready = LookForKey();
-  if (!ready) Call(Hooks.IdleHook);
-  Call(Hooks.StatusHook);
+  if (!ready) CallWaitingHook(Hooks.IdleHook);
+  CallWaitingHook(Hooks.StatusHook);
+  // Last: a sysop key or a hook may have waited, which forgets what was asked.
+  AskWakeForTimers();
   return ready;
 }
 
@@ -154,9 +176,16 @@ bool WaitForKey(std::uint16_t ticks) {
 std::uint8_t ReadKey() {
   std::uint8_t result = 11;
   bool carrier = true;
+  // The first wait of a call sleeps one tick: what the carrier check and the
+  // wait hook ask for is known from the second round on.
+  bool firstRound = true;
   while (!KeyPressed()) {
-    ReleaseTimeSlice();
-    if (!Session.SuppressWaitHook) Call(Hooks.WaitLoopHook);
+    if (firstRound)
+      ReleaseTimeSlice();
+    else
+      ReleaseTimeSliceUntilDue();
+    firstRound = false;
+    if (!Session.SuppressWaitHook) CallWaitingHook(Hooks.WaitLoopHook);
     if (!CheckCarrier()) {
       // The abort code is an ordinary key: a stale extended flag would make
       // loops that skip extended keys wait for ever.

@@ -295,6 +295,68 @@ TEST_F(KeyCheckTest, InactivityOverTheLimitWakesUpOnce) {
   EXPECT_EQ(Session.InactiveSeconds, 0);
 }
 
+// What a key check asks of the idle wait: the next minute, the second beyond
+// the inactivity limit, and the word of each hook, a tick for a silent one.
+TEST_F(KeyCheckTest, KeyCheckAsksTheIdleWaitForTheTimersAndItsHooks) {
+  struct Case {
+    const char* name;
+    std::uint32_t minuteTicks;
+    std::uint8_t countInactivity;
+    std::uint16_t inactiveSeconds, secondTicks, limit;
+    HookProc idle, status;
+    std::uint32_t due;
+  };
+  const HookProc silent = [] {};
+  const HookProc sevenTicks = [] { WakeWithinTicks(7); };
+  const HookProc untilKey = [] { WakeWithinTicks(kNoTimedWork); };
+  const Case cases[] = {
+      {"minute", kTicksPerMinute - 5, 0, 0, 0, 180, nullptr, nullptr, 5},
+      {"inactivity", 0, 1, 2, 10, 2, nullptr, nullptr, 8},
+      {"over the limit", 0, 1, 9, 0, 2, nullptr, nullptr, 3 * kTicksPerSecond},  // woken: counting starts again
+      {"silent idle hook", 0, 0, 0, 0, 180, silent, untilKey, 1},
+      {"silent status hook", 0, 0, 0, 0, 180, untilKey, silent, 1},
+      {"hooks that say", 0, 0, 0, 0, 180, sevenTicks, untilKey, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseTimeSlice();  // forgets what was asked before
+    Hooks.IdleHook = c.idle;
+    Hooks.StatusHook = c.status;
+    Session.CountInactivity = c.countInactivity;
+    Session.KeyWaiting = 1;
+    Session.MinuteTicks = c.minuteTicks;
+    Session.InactiveSeconds = c.inactiveSeconds;
+    Session.SecondTicks = c.secondTicks;
+    Session.InactivityLimit = c.limit;
+    Session.LastTick = Ticks();
+    KeyPressed();
+    // A tick may pass between setting the counters and the check.
+    EXPECT_LE(WakeDueTicks(), c.due);
+    EXPECT_GE(WakeDueTicks() + 1, c.due);
+  }
+  Hooks.IdleHook = Hooks.StatusHook = nullptr;
+  Session.CountInactivity = 1;
+  Session.InactivityLimit = 180;
+}
+
+// Waiting for a key with a hook that has work every nine ticks takes a
+// round every nine ticks, not one a tick.
+TEST_F(KeyCheckTest, WaitingForAKeySleepsUntilTheHooksNextWork) {
+  static std::uint32_t start;
+  static int rounds;
+  start = Ticks();
+  rounds = 0;
+  Hooks.IdleHook = [] {
+    ++rounds;
+    if (TicksSince(start) >= 27) return PushBackKey('k');
+    WakeWithinTicks(9);
+  };
+  EXPECT_EQ(ReadKey(), 'k');
+  Hooks.IdleHook = nullptr;
+  EXPECT_GE(TicksSince(start), 27u);
+  EXPECT_LE(rounds, 8) << "woke every tick";
+}
+
 TEST_F(KeyCheckTest, InactivityCountsOnlyAcrossUnbrokenKeyChecks) {
   gWakeUps = 0;
   Hooks.WakeUpHook = CountWakeUp;

@@ -9,6 +9,7 @@
 #include "platform/comm/comm_table.h"
 #include "platform/comm/fossil.h"
 #include "platform/comm/line_io.h"
+#include "platform/files/clock.h"
 #include "platform/files/env.h"
 #include "platform/runtime/exit_chain.h"
 
@@ -59,6 +60,7 @@ bool FossilCarrierDetect() {
   if (!LineUp(gLine)) return false;
   if (NoPort()) return true;
   int bits = ModemStatus();
+  if (bits >= 0) WakeWithinTicks(1);  // the modem lines tell of no change by themselves
   return bits < 0 ? true : (bits & TIOCM_CAR) != 0;
 }
 

@@ -309,7 +309,9 @@ bool LineUp(CallerLine& line) {
     LineMarkLost(line);
     return false;
   }
-  // The wait that has just ended watched the input for a hang-up too.
+  // The wait that has just ended watched the input for a hang-up too; a
+  // separate output is looked at every tick.
+  if (!line.OutSameAsIn) WakeWithinTicks(1);
   if (line.OutSameAsIn && WaitSourceQuiet(line.InFd)) return true;
   pollfd p[2] = {{line.InFd, POLLIN, 0}, {line.OutFd, 0, 0}};
   int count = line.OutSameAsIn ? 1 : 2;

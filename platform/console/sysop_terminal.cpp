@@ -66,6 +66,7 @@ struct TerminalState {
   bool suspended = false;  // a child program has the terminal
   bool lost = false;       // hung up or unwritable: nothing more is sent or read
   bool utf8 = false;
+  bool resizeSignalled = false;  // the controlling terminal: SIGWINCH tells of a new size
   termios saved{};         // the mode the terminal had before
   int rows = kScreenRowsTotal;
   int cols = kScreenCols;
@@ -231,11 +232,20 @@ void AppendGlyph(std::string& out, std::uint8_t ch) {
 // and at least once a second, not at every tick of a waiting program.
 void NoteSizeChange(int) { SizeMayHaveChanged = 1; }
 
+// Without SIGWINCH the next look is due when its second is over.
+void AskWakeForSizeCheck(std::uint32_t now) {
+  if (Term.resizeSignalled) return;
+  const std::uint32_t passed = now - SizeAskedMs;
+  const std::uint64_t ms = passed < 1000 ? 1000 - passed : 1;
+  WakeWithinTicks(std::uint32_t((ms * 1193180 + 65535999) / 65536000));  // whole ticks, rounded up
+}
+
 void CheckSize() {
   std::uint32_t now = MonotonicMs();
-  if (!SizeMayHaveChanged && now - SizeAskedMs < 1000) return;
+  if (!SizeMayHaveChanged && now - SizeAskedMs < 1000) return AskWakeForSizeCheck(now);
   SizeMayHaveChanged = 0;
   SizeAskedMs = now;
+  AskWakeForSizeCheck(now);
   winsize ws{};
   int rows = kScreenRowsTotal, cols = kScreenCols;
   if (::ioctl(Term.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -329,6 +339,7 @@ bool SysopTerminalOpenPair(int inFd, int outFd) {
   Term.ownedFd = -1;
   Term.saved = t;
   Term.utf8 = LocaleIsUtf8();
+  Term.resizeSignalled = IsControllingTerminal(outFd);
   Term.open = true;
   Term.suspended = false;
   Term.lost = false;
@@ -546,6 +557,7 @@ void SysopTerminalPollKeys() {
     if (static_cast<std::size_t>(n) < sizeof buf) break;
   }
   if (!got) KeyDecoderIdle(Term.decoder, MonotonicMs(), PushDecodedKey, nullptr);
+  if (Term.decoder.count > 0) WakeWithinTicks(1);  // a lone Escape is settled a tick on
 }
 
 void SysopNotice(std::string_view text) {

@@ -15,6 +15,11 @@
 // (three times in the tick where input first goes unread), and a key that
 // arrives while the process sleeps still wakes it at once.
 //
+// ReleaseTimeSliceUntilDue is the same wait with a longer sleep: up to the
+// tick boundary of the earliest work the routines of the waiting loop asked
+// for. DelayTicks and every other wait keep one tick, so their times stay
+// exact.
+//
 // What the last look found is kept for a moment: a routine that would look at
 // a wait source right after the wait (the key check, the carrier check) asks
 // WaitSourceQuiet instead of asking the kernel again.
@@ -43,6 +48,11 @@ std::vector<void (*)()> gBeforeWait;
 std::uint32_t gImmediateWakeTick = 0xFFFFFFFFu;
 bool gLastWaitFoundInput = false;
 bool gInBeforeWait = false;
+
+// The earliest work asked for since the last wait ended, in ticks from then.
+std::uint32_t gWakeWithin = kNoTimedWork;
+std::uint32_t gWakeRequests = 0;
+std::uint32_t gWakeRequestsAtLastWait = 0;
 
 // The answer of the last ppoll() on the wait sources, and when it came. It
 // stands for a look of one's own for a short while only: input that arrives
@@ -82,11 +92,12 @@ std::uint64_t MicrosOfDay() {
   return s * 1000000ull + std::uint64_t(ts.tv_nsec / 1000);
 }
 
-// Nanoseconds from the time of day `us` to the start of the next tick.
-long NanosToNextTick(std::uint64_t us) {
+// Nanoseconds from the time of day `us` to the start of the tick `ticks`
+// after the present one.
+long NanosToTick(std::uint64_t us, std::uint32_t ticks) {
   std::uint64_t tick = us * kTimerHz / kTickNumerator;
-  // First microsecond at or after the boundary of tick + 1.
-  std::uint64_t boundary = ((tick + 1) * kTickNumerator + kTimerHz - 1) / kTimerHz;
+  // First microsecond at or after the boundary of tick + ticks.
+  std::uint64_t boundary = ((tick + ticks) * kTickNumerator + kTimerHz - 1) / kTimerHz;
   std::uint64_t wait = boundary > us ? boundary - us : 1;
   return long(wait * 1000);
 }
@@ -129,19 +140,29 @@ void DelayTicks(std::uint16_t n) {
   while (TicksSince(start) < n) ReleaseTimeSlice();
 }
 
-void ReleaseTimeSlice() {
+namespace {
+
+// One wait: at most `ticks` tick boundaries away, or one when nobody said
+// when their next work is due.
+void WaitForInputOrTick(bool sleepUntilDue) {
   CheckTermination();
   RunBeforeWait();
+  std::uint32_t ticks = 1;
+  if (sleepUntilDue && gWakeRequests != gWakeRequestsAtLastWait)
+    ticks = std::clamp<std::uint32_t>(gWakeWithin, 1, kLongestIdleTicks);
+  gWakeWithin = kNoTimedWork;
+  gWakeRequestsAtLastWait = gWakeRequests;
 
   static std::vector<pollfd> fds;
   fds.clear();
   for (int fd : gWaitSources) fds.push_back(pollfd{fd, POLLIN, 0});
 
   std::uint64_t now = MicrosOfDay();
-  long toTick = NanosToNextTick(now);
-  const timespec untilTick{toTick / 1000000000L, toTick % 1000000000L};
+  long toTick = NanosToTick(now, 1);
+  const long toDue = ticks == 1 ? toTick : NanosToTick(now, ticks);
+  const timespec untilDue{toDue / 1000000000L, toDue % 1000000000L};
   if (fds.empty()) {
-    SleepNanos(toTick);
+    SleepNanos(toDue);
     CheckTermination();
     return;
   }
@@ -158,9 +179,28 @@ void ReleaseTimeSlice() {
       return;
     }
   }
-  gLastWaitFoundInput = LookAtSources(fds, untilTick) > 0;
+  gLastWaitFoundInput = LookAtSources(fds, untilDue) > 0;
   CheckTermination();
 }
+
+}  // namespace
+
+void ReleaseTimeSlice() { WaitForInputOrTick(false); }
+
+void ReleaseTimeSliceUntilDue() { WaitForInputOrTick(true); }
+
+void WakeWithinTicks(std::uint32_t ticks) {
+  ++gWakeRequests;
+  if (ticks < gWakeWithin) gWakeWithin = ticks;
+}
+
+std::uint32_t WakeRequestCount() { return gWakeRequests; }
+
+bool WakeAskedSince(std::uint32_t count) {
+  return gWakeRequests > std::max(count, gWakeRequestsAtLastWait);
+}
+
+std::uint32_t WakeDueTicks() { return gWakeWithin; }
 
 bool WaitSourceQuiet(int fd) {
   if (!gLastLookValid || MonotonicNanos() - gLastLookAt > kQuietAnswerNanos) return false;

@@ -1,6 +1,7 @@
 // The clock tick (65536/1193180 s, about 18.2 a second) counted since local
 // midnight, and waiting that never spins: every wait blocks in poll() on the
-// registered input sources until input arrives or the next tick is due.
+// registered input sources until input arrives or the next tick is due (the
+// idle wait of a program waiting for a key: the tick its next work is due).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,28 @@ std::uint32_t Ticks();
 std::uint32_t TicksSince(std::uint32_t start);
 void DelayTicks(std::uint16_t n);
 void ReleaseTimeSlice();
+
+// The idle wait of a program waiting for a key: it sleeps until input comes
+// or the earliest work asked for with WakeWithinTicks is due, and never
+// longer than kLongestIdleTicks. The routines that run between two such
+// waits (counters, polls, drivers that must look at a line) each say when
+// they next have work; a wait with no such word sleeps one tick, as
+// ReleaseTimeSlice does.
+inline constexpr std::uint32_t kLongestIdleTicks = 18;
+inline constexpr std::uint32_t kNoTimedWork = 0xFFFFFFFFu;  // "nothing until some input comes"
+void ReleaseTimeSliceUntilDue();
+// Work due in `ticks` ticks (0 and 1: at the next tick; kNoTimedWork: none).
+// What is asked counts for the next wait of either kind, and is forgotten
+// when it ends.
+void WakeWithinTicks(std::uint32_t ticks);
+// How many times WakeWithinTicks was called, and whether it was called after
+// that count and after the last wait ended: a caller of a routine can tell
+// whether it said anything that still counts (a routine that waits itself
+// must say it again after its waits).
+std::uint32_t WakeRequestCount();
+bool WakeAskedSince(std::uint32_t count);
+// The earliest work asked for since the last wait (kNoTimedWork: none).
+std::uint32_t WakeDueTicks();
 std::uint8_t DetectEnvironment();  // 0 on this host
 extern std::uint8_t EnvironmentType;
 extern std::uint8_t LongNameFlag;

@@ -99,6 +99,50 @@ TEST(Clock, QuietAnswerOfAWaitHoldsOnlyRightAfterIt) {
   close(fds[1]);
 }
 
+// The idle wait sleeps to the earliest tick asked for, never beyond its
+// longest sleep; input still wakes it at once; what was asked is forgotten
+// with the wait, and the other waits keep their single tick.
+TEST(Clock, IdleWaitSleepsUntilTheEarliestWorkAskedFor) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  AddWaitSource(fds[0]);
+  ReleaseTimeSlice();
+
+  WakeWithinTicks(6);
+  WakeWithinTicks(kNoTimedWork);
+  WakeWithinTicks(4);
+  EXPECT_EQ(WakeDueTicks(), 4u);
+  std::uint32_t start = Ticks();
+  ReleaseTimeSliceUntilDue();
+  EXPECT_GE(TicksSince(start), 4u);
+  EXPECT_EQ(WakeDueTicks(), kNoTimedWork) << "forgotten with the wait";
+
+  WakeWithinTicks(100000);
+  start = Ticks();
+  ReleaseTimeSliceUntilDue();
+  EXPECT_GE(TicksSince(start), kLongestIdleTicks);
+  EXPECT_LT(TicksSince(start), 5 * kLongestIdleTicks) << "slept beyond its longest sleep";
+
+  start = Ticks();
+  ReleaseTimeSliceUntilDue();  // nothing asked: one tick
+  EXPECT_LT(TicksSince(start), kLongestIdleTicks / 2);
+
+  WakeWithinTicks(kLongestIdleTicks);
+  start = Ticks();
+  DelayTicks(2);
+  EXPECT_LT(TicksSince(start), kLongestIdleTicks / 2) << "a delay keeps its own time";
+
+  ReleaseTimeSlice();
+  WakeWithinTicks(kLongestIdleTicks);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  start = Ticks();
+  ReleaseTimeSliceUntilDue();
+  EXPECT_LT(TicksSince(start), kLongestIdleTicks / 2) << "input waits";
+  RemoveWaitSource(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(Clock, EnvironmentIsPlain) {
   EXPECT_EQ(DetectEnvironment(), 0);
   EXPECT_EQ(EnvironmentType, 0);
