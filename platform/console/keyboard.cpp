@@ -41,7 +41,12 @@ bool LocalKeyPressed() {
 
 std::uint8_t LocalReadKey() {
   ExtendedKeyFlag = 0;
-  while (!LocalKeyPressed()) ReleaseTimeSlice();
+  // Nothing of its own to do until a key comes: the waits sleep as long as
+  // the routines that run in them allow.
+  while (!LocalKeyPressed()) {
+    WakeWithinTicks(kNoTimedWork);
+    ReleaseTimeSliceUntilDue();
+  }
   BufferedKey k = Keys.keys[Keys.head];
   Keys.head = (Keys.head + 1) % kKeyBufferSize;
   --Keys.count;
