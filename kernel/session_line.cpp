@@ -1,5 +1,7 @@
 // Carrier supervision, remote characters, pauses and the modem: everything
 // the kernel sends or receives goes through the working comm table here.
+#include <chrono>
+
 #include "kernel/session.h"
 #include "kernel/caller_charset.h"
 #include "platform/console/keyboard.h"
@@ -12,6 +14,14 @@ namespace {
 
 bool gEnding = false;  // the carrier rule is ending the session
 
+// A screen goes out in hundreds of sends, each checking the carrier first. A
+// look at the line that found the carrier there a moment ago stands for the
+// sends right after it; a check of its own (CheckCarrier) always asks the
+// line, and a send to a line that has just gone fails in the driver anyway.
+constexpr std::chrono::microseconds kCarrierAnswerHolds{250};
+std::chrono::steady_clock::time_point gCarrierSeenAt{};
+bool gCarrierSeen = false;
+
 // The caller is still there: the line's carrier, or in a local session the
 // sysop's own side (its terminal has not hung up, its standard input has not
 // ended, no SIGHUP came). While the session ends, the local side counts as up.
@@ -20,11 +30,25 @@ bool CallerStillThere() {
   return gEnding || !(HangupSignalled || SysopInputGone());
 }
 
+// The carrier check before a send.
+bool CheckCarrierToSend() {
+  if (gCarrierSeen && !Session.LocalMode && std::chrono::steady_clock::now() - gCarrierSeenAt < kCarrierAnswerHolds) {
+    Call(Hooks.StatusHook);
+    return true;
+  }
+  return CheckCarrier();
+}
+
 }  // namespace
 
 bool CheckCarrier() {
   Call(Hooks.StatusHook);
-  if (CallerStillThere()) return true;
+  gCarrierSeen = false;
+  if (CallerStillThere()) {
+    gCarrierSeen = !Session.LocalMode;
+    gCarrierSeenAt = std::chrono::steady_clock::now();
+    return true;
+  }
   if (Session.HaltOnCarrierLoss) {
     gEnding = true;
     Session.LocalMode = 1;  // nothing more goes out to a line that is gone
@@ -43,11 +67,11 @@ bool RemoteCharAvailable() {
 std::uint8_t ReadRemoteChar() { return CheckCarrier() ? TakeCallerByte() : 0; }
 
 void SendRemoteChar(std::uint8_t ch) {
-  if (CheckCarrier()) Comm.SendChar(ch);
+  if (CheckCarrierToSend()) Comm.SendChar(ch);
 }
 
 void SendRemoteString(std::string_view s) {
-  if (CheckCarrier()) Comm.SendString(s);
+  if (CheckCarrierToSend()) Comm.SendString(s);
 }
 
 void Delay(std::uint16_t ticks) {

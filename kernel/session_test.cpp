@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -361,6 +362,34 @@ TEST_F(LineFixture, RemoteCharactersAndTheCarrierCheck) {
   // A local session never asks the line.
   Session.LocalMode = 1;
   EXPECT_TRUE(CheckCarrier());
+}
+
+// A screen goes out in many sends: a look at the carrier a moment ago
+// answers for them, while a check of its own always asks the line.
+TEST_F(LineFixture, SendsRightAfterACarrierLookDoNotAskTheLineAgain) {
+  static int asked;
+  asked = 0;
+  CommRoutines table = FakeLine::Table();
+  table.CarrierDetect = [] {
+    ++asked;
+    return FakeLine::Carrier();
+  };
+  InstallCommRoutines(table);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(CheckCarrier());
+  for (int i = 0; i < 200; ++i) SendRemoteChar('x');
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(Sent(), std::string(200, 'x'));
+  EXPECT_LE(asked, 2 + micros / 250) << "asked at every send";
+
+  FakeLine::Carrier() = false;
+  Session.HaltOnCarrierLoss = 0;
+  asked = 0;
+  EXPECT_FALSE(CheckCarrier());
+  EXPECT_EQ(asked, 1);
+  SendRemoteString("lost");
+  EXPECT_EQ(Sent(), std::string(200, 'x'));
 }
 
 TEST_F(LineFixture, DelayHandsAWaitingLocalKeyToTheHook) {
