@@ -1,7 +1,5 @@
 // Carrier supervision, remote characters, pauses and the modem: everything
 // the kernel sends or receives goes through the working comm table here.
-#include <chrono>
-
 #include "kernel/session.h"
 #include "kernel/caller_charset.h"
 #include "platform/console/keyboard.h"
@@ -15,12 +13,12 @@ namespace {
 bool gEnding = false;  // the carrier rule is ending the session
 
 // A screen goes out in hundreds of sends, each checking the carrier first. A
-// look at the line that found the carrier there a moment ago stands for the
-// sends right after it; a check of its own (CheckCarrier) always asks the
-// line, and a send to a line that has just gone fails in the driver anyway.
-constexpr std::chrono::microseconds kCarrierAnswerHolds{250};
-std::chrono::steady_clock::time_point gCarrierSeenAt{};
-bool gCarrierSeen = false;
+// look at the line that found the carrier there stands for the next few
+// sends; a check of its own (CheckCarrier) always asks the line, and a send
+// to a line that has just gone fails in the driver anyway, to be noticed at
+// the next look.
+constexpr unsigned kSendsPerCarrierLook = 32;
+unsigned gSendsBeforeNextLook = 0;
 
 // The caller is still there: the line's carrier, or in a local session the
 // sysop's own side (its terminal has not hung up, its standard input has not
@@ -32,21 +30,19 @@ bool CallerStillThere() {
 
 // The carrier check before a send.
 bool CheckCarrierToSend() {
-  if (gCarrierSeen && !Session.LocalMode && std::chrono::steady_clock::now() - gCarrierSeenAt < kCarrierAnswerHolds) {
-    Call(Hooks.StatusHook);
-    return true;
-  }
-  return CheckCarrier();
+  if (gSendsBeforeNextLook == 0 || Session.LocalMode) return CheckCarrier();
+  --gSendsBeforeNextLook;
+  Call(Hooks.StatusHook);
+  return true;
 }
 
 }  // namespace
 
 bool CheckCarrier() {
   Call(Hooks.StatusHook);
-  gCarrierSeen = false;
+  gSendsBeforeNextLook = 0;
   if (CallerStillThere()) {
-    gCarrierSeen = !Session.LocalMode;
-    gCarrierSeenAt = std::chrono::steady_clock::now();
+    if (!Session.LocalMode) gSendsBeforeNextLook = kSendsPerCarrierLook;
     return true;
   }
   if (Session.HaltOnCarrierLoss) {

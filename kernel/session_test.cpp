@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -364,8 +363,8 @@ TEST_F(LineFixture, RemoteCharactersAndTheCarrierCheck) {
   EXPECT_TRUE(CheckCarrier());
 }
 
-// A screen goes out in many sends: a look at the carrier a moment ago
-// answers for them, while a check of its own always asks the line.
+// A screen goes out in many sends: a look at the carrier answers for the
+// next few of them, while a check of its own always asks the line.
 TEST_F(LineFixture, SendsRightAfterACarrierLookDoNotAskTheLineAgain) {
   static int asked;
   asked = 0;
@@ -375,13 +374,10 @@ TEST_F(LineFixture, SendsRightAfterACarrierLookDoNotAskTheLineAgain) {
     return FakeLine::Carrier();
   };
   InstallCommRoutines(table);
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(CheckCarrier());
-  for (int i = 0; i < 200; ++i) SendRemoteChar('x');
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(Sent(), std::string(200, 'x'));
-  EXPECT_LE(asked, 2 + micros / 250) << "asked at every send";
+  for (int i = 0; i < 330; ++i) SendRemoteChar('x');
+  EXPECT_EQ(Sent(), std::string(330, 'x'));
+  EXPECT_EQ(asked, 11) << "one look, then one every 33 sends";
 
   FakeLine::Carrier() = false;
   Session.HaltOnCarrierLoss = 0;
@@ -389,7 +385,7 @@ TEST_F(LineFixture, SendsRightAfterACarrierLookDoNotAskTheLineAgain) {
   EXPECT_FALSE(CheckCarrier());
   EXPECT_EQ(asked, 1);
   SendRemoteString("lost");
-  EXPECT_EQ(Sent(), std::string(200, 'x'));
+  EXPECT_EQ(Sent(), std::string(330, 'x'));
 }
 
 TEST_F(LineFixture, DelayHandsAWaitingLocalKeyToTheHook) {
