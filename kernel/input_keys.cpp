@@ -139,7 +139,7 @@ void AskWakeForTimers() {
 // tick.
 void CallWaitingHook(HookProc hook) {
   if (!hook) return;
-  const std::uint32_t asked = WakeRequestCount();
+  const std::uint64_t asked = WakeRequestCount();
   hook();
   if (!WakeAskedSince(asked)) WakeWithinTicks(1);
 }

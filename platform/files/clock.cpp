@@ -51,8 +51,8 @@ bool gInBeforeWait = false;
 
 // The earliest work asked for since the last wait ended, in ticks from then.
 std::uint32_t gWakeWithin = kNoTimedWork;
-std::uint32_t gWakeRequests = 0;
-std::uint32_t gWakeRequestsAtLastWait = 0;
+std::uint64_t gWakeRequests = 0;
+std::uint64_t gWakeRequestsAtLastWait = 0;
 
 // The answer of the last ppoll() on the wait sources, and when it came. It
 // stands for a look of one's own for a short while only: input that arrives
@@ -194,9 +194,9 @@ void WakeWithinTicks(std::uint32_t ticks) {
   if (ticks < gWakeWithin) gWakeWithin = ticks;
 }
 
-std::uint32_t WakeRequestCount() { return gWakeRequests; }
+std::uint64_t WakeRequestCount() { return gWakeRequests; }
 
-bool WakeAskedSince(std::uint32_t count) {
+bool WakeAskedSince(std::uint64_t count) {
   return gWakeRequests > std::max(count, gWakeRequestsAtLastWait);
 }
 

@@ -30,8 +30,8 @@ void WakeWithinTicks(std::uint32_t ticks);
 // that count and after the last wait ended: a caller of a routine can tell
 // whether it said anything that still counts (a routine that waits itself
 // must say it again after its waits).
-std::uint32_t WakeRequestCount();
-bool WakeAskedSince(std::uint32_t count);
+std::uint64_t WakeRequestCount();
+bool WakeAskedSince(std::uint64_t count);
 // The earliest work asked for since the last wait (kNoTimedWork: none).
 std::uint32_t WakeDueTicks();
 std::uint8_t DetectEnvironment();  // 0 on this host
