@@ -16,6 +16,7 @@
 #include "platform/files/clock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
+#include "platform/runtime/descriptor_write.h"
 #include "platform/text/pstring.h"
 
 namespace {
@@ -44,15 +45,6 @@ bool StillNamed(int fd, const std::string& host) {
          mine.st_ino == named.st_ino;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // A name in use is kept by a few rounds of writers and readers at most; the
 // bound only stops a file system that keeps changing under us.
@@ -97,7 +89,7 @@ bool AppendOnlineMessage(std::string_view path, std::string_view text) {
       ::close(fd);
       continue;
     }
-    bool ok = WriteAll(fd, text);
+    bool ok = WriteToDescriptor(fd, text);
     return ::close(fd) == 0 && ok;
   }
   return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs
-# each for SECONDS (20 unless given), two at a time, from the seed inputs
-# in fuzz/corpus/<target>/ (the seeds are copied: the tree is never changed).
+# every target for the given number of seconds (20 by default), two targets at
+# once, starting from the inputs in fuzz/corpus/<target>/ (copied: the tree is
+# never changed).
 # A finding stops it with its input kept in build-fuzz/findings/.
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail

@@ -33,6 +33,7 @@
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 #include "platform/files/clock.h"
+#include "platform/runtime/descriptor_write.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
 #include "platform/runtime/signals.h"
@@ -90,16 +91,6 @@ int RestoreInFd = -1;
 int RestoreOutFd = -1;
 termios RestoreTermios{};
 
-void WriteAllRaw(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // Async-signal-safe: puts the terminal back as it was, once.
 // Notices for the sysop held back while the mirror covers standard error's
 // terminal; written when the terminal is given back.
@@ -110,11 +101,12 @@ void RestoreTerminalNow() {
   if (!RestoreArmed) return;
   RestoreArmed = 0;
   int saved = errno;
-  WriteAllRaw(RestoreOutFd, kRestoreBytes, sizeof kRestoreBytes - 1);
-  if (RestoreStyle) WriteAllRaw(RestoreOutFd, kRestoreCursorStyle, sizeof kRestoreCursorStyle - 1);
+  WriteToDescriptor(RestoreOutFd, std::string_view(kRestoreBytes, sizeof kRestoreBytes - 1));
+  if (RestoreStyle)
+    WriteToDescriptor(RestoreOutFd, std::string_view(kRestoreCursorStyle, sizeof kRestoreCursorStyle - 1));
   RestoreStyle = 0;
   ::tcsetattr(RestoreInFd, TCSANOW, &RestoreTermios);
-  if (PendingNoticeLength > 0) WriteAllRaw(RestoreOutFd, PendingNotices, PendingNoticeLength);
+  if (PendingNoticeLength > 0) WriteToDescriptor(RestoreOutFd, std::string_view(PendingNotices, PendingNoticeLength));
   PendingNoticeLength = 0;
   errno = saved;
 }
@@ -192,7 +184,7 @@ void TakeTerminal() {
   RestoreArmed = 1;
   termios raw = RawMode(Term.saved);
   ::tcsetattr(Term.inFd, TCSANOW, &raw);
-  WriteAllRaw(Term.outFd, kTakeBytes, sizeof kTakeBytes - 1);
+  WriteToDescriptor(Term.outFd, std::string_view(kTakeBytes, sizeof kTakeBytes - 1));
   AddWaitSource(Term.inFd);
   KeyDecoderReset(Term.decoder, Term.utf8);
   Term.look = CursorLook::Normal;
@@ -236,8 +228,8 @@ void NoteSizeChange(int) { SizeMayHaveChanged = 1; }
 void AskWakeForSizeCheck(std::uint32_t now) {
   if (Term.resizeSignalled) return;
   const std::uint32_t passed = now - SizeAskedMs;
-  const std::uint64_t ms = passed < 1000 ? 1000 - passed : 1;
-  WakeWithinTicks(std::uint32_t((ms * 1193180 + 65535999) / 65536000));  // whole ticks, rounded up
+  const std::uint32_t ms = passed < 1000 ? 1000 - passed : 1;
+  WakeWithinTicks(TicksCoveringMillis(ms));
 }
 
 void CheckSize() {
@@ -384,7 +376,7 @@ void SysopTerminalCloseShowing(int firstRow, int lastRow) {
     out += RowAsText(r);
     out += newlineReturns ? "\n" : "\r\n";
   }
-  WriteAllRaw(Term.outFd, out.data(), out.size());
+  WriteToDescriptor(Term.outFd, out);
   SysopTerminalClose();
 }
 
@@ -569,7 +561,7 @@ void SysopNotice(std::string_view text) {
     PendingNoticeLength += n;
     return;
   }
-  WriteAllRaw(STDERR_FILENO, line.data(), line.size());
+  WriteToDescriptor(STDERR_FILENO, line);
 }
 
 void SysopTerminalBeep() {

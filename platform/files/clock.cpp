@@ -134,6 +134,10 @@ std::uint32_t TicksElapsed(std::uint32_t start, std::uint32_t now) {
 
 std::uint32_t TicksSince(std::uint32_t start) { return TicksElapsed(start, Ticks()); }
 
+std::uint32_t TicksCoveringMillis(std::uint32_t ms) {
+  return std::uint32_t((std::uint64_t(ms) * 1000 * kTimerHz + kTickNumerator - 1) / kTickNumerator);
+}
+
 void DelayTicks(std::uint16_t n) {
   if (n == 0) return;
   std::uint32_t start = Ticks();

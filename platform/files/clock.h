@@ -56,3 +56,5 @@ void RemoveBeforeWait(void (*fn)());
 std::uint32_t TicksAtTimeOfDay(std::uint64_t microsSinceMidnight);
 // Ticks from start to now; a start after now means midnight passed between.
 std::uint32_t TicksElapsed(std::uint32_t start, std::uint32_t now);
+// The whole ticks that cover `ms` milliseconds (rounded up).
+std::uint32_t TicksCoveringMillis(std::uint32_t ms);

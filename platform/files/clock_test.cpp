@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 TEST(Clock, TicksOfTimeOfDay) {
@@ -27,6 +29,8 @@ TEST(Clock, ElapsedAcrossMidnight) {
   EXPECT_EQ(TicksElapsed(kTicksPerDay - 5, 3), 8u);
   EXPECT_EQ(TicksElapsed(kTicksPerDay - 1, 0), 1u);
   EXPECT_EQ(TicksElapsed(7, 7), 0u);
+  for (auto [ms, ticks] : {std::pair{0u, 0u}, {1u, 1u}, {54u, 1u}, {55u, 2u}, {1000u, 19u}})
+    EXPECT_EQ(TicksCoveringMillis(ms), ticks) << ms;
   std::uint32_t start = Ticks();
   EXPECT_LT(TicksSince(start), 5u);
 }

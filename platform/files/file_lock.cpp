@@ -27,6 +27,7 @@
 #include "platform/files/clock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
+#include "platform/runtime/descriptor_write.h"
 
 int LastStoreErrno = 0;
 
@@ -86,18 +87,6 @@ void RemoveStaleTemps(const std::string& dataHost) {
   closedir(d);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(std::size_t(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -214,7 +203,7 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   // The new file keeps the old one's permissions.
   struct stat old;
   if (stat(host.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, data) && fsync(fd) == 0;
+  bool ok = WriteToDescriptor(fd, data) && fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "platform/runtime/descriptor_write.h"
 #include "platform/runtime/hooks.h"
 
 bool ProgramConsoleToStderr = false;
@@ -16,22 +16,13 @@ namespace {
 
 int ProgramConsoleFd() { return ProgramConsoleToStderr ? 2 : 1; }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(std::size_t(n));
-  }
-}
-
 }  // namespace
 
 void WriteProgramConsole(std::string_view text) {
   const int fd = ProgramConsoleFd();
   Call(BeforeProgramConsole, fd);
   std::cout.flush();
-  WriteAll(fd, text);
+  WriteToDescriptor(fd, text);
 }
 
 bool ProgramConsoleIsTerminal() { return ::isatty(ProgramConsoleFd()) != 0; }
