@@ -45,7 +45,6 @@ bool StillNamed(int fd, const std::string& host) {
          mine.st_ino == named.st_ino;
 }
 
-
 // A name in use is kept by a few rounds of writers and readers at most; the
 // bound only stops a file system that keeps changing under us.
 constexpr int kReopenRounds = 100;
@@ -65,6 +64,25 @@ std::string OneLine(std::string_view s) {
   return line;
 }
 
+// Opens the message file (for appending: created when missing) and takes its
+// lock; opened again while the file under the name is another one by then
+// (read and deleted meanwhile). The descriptor, or -1.
+int OpenLocked(const std::string& host, bool forAppending) {
+  for (int round = 0; round < kReopenRounds; ++round) {
+    int fd = forAppending ? ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
+                          : ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && !forAppending) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!LockMessages(fd)) {
+      ::close(fd);
+      return -1;
+    }
+    if (StillNamed(fd, host)) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string OnlineMessageText(std::uint8_t fromNode, std::string_view fromName,
@@ -77,52 +95,28 @@ std::string OnlineMessageText(std::uint8_t fromNode, std::string_view fromName,
 }
 
 bool AppendOnlineMessage(std::string_view path, std::string_view text) {
-  const std::string host = HostPath(path);
-  for (int round = 0; round < kReopenRounds; ++round) {
-    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (!LockMessages(fd)) {
-      ::close(fd);
-      return false;
-    }
-    if (!StillNamed(fd, host)) {  // read and deleted meanwhile: a new file
-      ::close(fd);
-      continue;
-    }
-    bool ok = WriteToDescriptor(fd, text);
-    return ::close(fd) == 0 && ok;
-  }
-  return false;
+  const int fd = OpenLocked(HostPath(path), true);
+  if (fd < 0) return false;
+  const bool ok = WriteToDescriptor(fd, text);
+  return ::close(fd) == 0 && ok;
 }
 
 bool TakeOnlineMessages(std::string_view path, std::string& content) {
   content.clear();
   const std::string host = HostPath(path);
-  for (int round = 0; round < kReopenRounds; ++round) {
-    int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (!LockMessages(fd)) {
-      ::close(fd);
-      return false;
-    }
-    if (!StillNamed(fd, host)) {
-      ::close(fd);
-      continue;
-    }
-    char buf[4096];
-    while (content.size() < kMessageFileLimit) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      content.append(buf, static_cast<std::size_t>(n));
-    }
-    if (content.size() > kMessageFileLimit) content.resize(kMessageFileLimit);
-    ::unlink(host.c_str());
-    ::close(fd);
-    return true;
+  const int fd = OpenLocked(host, false);
+  if (fd < 0) return false;
+  char buf[4096];
+  while (content.size() < kMessageFileLimit) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
   }
-  return false;
+  if (content.size() > kMessageFileLimit) content.resize(kMessageFileLimit);
+  ::unlink(host.c_str());
+  ::close(fd);
+  return true;
 }
 
 std::vector<std::string> SplitMessageLines(std::string_view content) {
