@@ -83,8 +83,9 @@ bool RaStart() {
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
 
-  StartActivity = GetActivity().substr(0, 79);
   StartActivityKept = ReadSmallFile(ActivityFilePath(), kActivityKeptMax, StartActivityBytes);
+  // The line stands in for the file only where its bytes are not kept.
+  StartActivity = StartActivityKept ? std::string() : GetActivity().substr(0, 79);
 
   Hooks.IdleHook = CheckOnlineMessages;
   Hooks.ControlCodeHook = RaControlCode;
