@@ -16,6 +16,7 @@
 #include "platform/files/paths.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/sysop_log.h"
 #include "platform/text/strings.h"
 
 DoorSession Session;
@@ -79,24 +80,54 @@ namespace {
 bool gSysopChosen = false;
 bool gSysopForCallerOnStdio = false;
 
+bool DescriptorLine() { return Session.CommType == 2 && Session.LineIsDescriptor != 0; }
+
+// The caller is on standard input/output: line type TTY without a port, or
+// a handed-over descriptor that is one of them (-C0U behind inetd, where the
+// connection is all three standard streams).
+bool CallerOnStdio() {
+  if (Session.LocalMode) return false;
+  if (Session.CommType == 3 && Session.ComPort == 0) return true;
+  return DescriptorLine() && (Session.ComPort <= STDOUT_FILENO || SameLine(Session.ComPort, STDOUT_FILENO));
+}
+
+// Standard error is the caller's line itself.
+bool StderrIsCallersLine() {
+  if (Session.LocalMode) return false;
+  if (Session.CommType == 3 && Session.ComPort == 0)
+    return SameLine(STDERR_FILENO, STDIN_FILENO) || SameLine(STDERR_FILENO, STDOUT_FILENO);
+  return DescriptorLine() && SameLine(STDERR_FILENO, Session.ComPort);
+}
+
 // When the caller is on standard input/output the sysop has the controlling
 // terminal, if it is another device than the caller's; otherwise the standard
 // streams are the sysop's when they are a terminal (platform/console's rule).
-// Chosen before the caller's line is opened, so that the line saves and puts
-// back the terminal's own mode, never the mirror's raw one.
-// A local session without a terminal watches standard input instead, so
-// that its end ends the session; not the first, provisional session of
-// KernelInit (the real one is known once the drop file is read).
+// Taken once the caller's line is open: a line that cannot be opened ends
+// the door before its session, with plain lines on the terminal. The mirror
+// is never the caller's own terminal, so the line saved that terminal's own
+// mode either way. The first, provisional session of KernelInit takes no terminal: the door
+// may still end with its usage screen or a start-up error, which stay plain
+// lines on the terminal, and the real session is known only once the drop
+// file is read. A local session without a terminal watches standard input
+// instead, so that its end ends the session.
 void SelectSysopTerminal(bool provisional) {
-  bool callerOnStdio = !Session.LocalMode && Session.CommType == 3 && Session.ComPort == 0;
-  ProgramConsoleToStderr = callerOnStdio;
+  bool callerOnStdio = CallerOnStdio();
+  if (provisional) {
+    SysopTerminalClose();
+    gSysopChosen = false;
+    // A caller on standard input/output has been shown the screen itself.
+    SysopTerminalBeforeSession(!callerOnStdio);
+    SysopInputWatch(-1);
+    return;
+  }
+  SysopTerminalBeforeSession(false);
   if (!gSysopChosen || gSysopForCallerOnStdio != callerOnStdio || !SysopTerminalActive()) {
     SysopTerminalClose();
     gSysopChosen = true;
     gSysopForCallerOnStdio = callerOnStdio;
     SysopTerminalOpenFor(callerOnStdio);
   }
-  SysopInputWatch(Session.LocalMode && !provisional && !SysopTerminalActive() ? STDIN_FILENO : -1);
+  SysopInputWatch(Session.LocalMode && !SysopTerminalActive() ? STDIN_FILENO : -1);
 }
 
 bool gKernelStarting = false;
@@ -121,6 +152,13 @@ void ApplyDefault(Hook& hook, Hook kernelDefault) {
 }
 
 }  // namespace
+
+void ChooseSysopOutputs() {
+  ProgramConsoleToStderr = CallerOnStdio();
+  SysopLogToFile = StderrIsCallersLine();
+  SysopLogFilePath = std::string(Session.HomeDir.view()) + "VORLIN.LOG";
+  SysopLogNode = Session.NodeNumber;
+}
 
 // ---------------------------------------------------------------------------
 // Start-up
@@ -149,22 +187,23 @@ void KernelInit() {
 }
 
 bool OpenSession() {
-  Session.LocalMode = (Session.ComPort == 0 || (!Session.UserName.empty() && Session.ConnectSpeed == 0)) ? 1 : 0;
+  Session.LocalMode = (!LineChosen() || (!Session.UserName.empty() && Session.ConnectSpeed == 0)) ? 1 : 0;
   if (Session.CommType == 3) {
     Session.AvatarMode = 0;
     Session.LocalMode = 0;
   }
 
-  SelectSysopTerminal(gKernelStarting);
+  ChooseSysopOutputs();
   if (!Session.LocalMode) {
     OpenComm();
   } else {
     InstallCommRoutines(NoCommRoutines);
-    Session.ComPort = 0;
+    SetComPort(0);
     Comm.OpenPort(0, 0);
     Session.CommError = 0;
   }
   if (Session.CommError != 0) return false;
+  SelectSysopTerminal(gKernelStarting);
   StartCallerCharset();
 
   ResetInactivity();

@@ -187,7 +187,17 @@ bool OpenSession();
 void OpenComm();
 void ReadPortSetting();
 void SetPortFromOption(std::string_view text);
+// Port 0 is no line at all (a local session), also where a descriptor line
+// was chosen before.
 void SetComPort(std::uint8_t port);
+// Whether the session has a line to open: a COM port, standard input/output
+// (line type TTY) or a handed-over descriptor, where 0 is descriptor 0.
+bool LineChosen();
+// Where the program's console text (platform/runtime/program_console.h) and
+// the sysop's log lines (platform/runtime/sysop_log.h) go for the line as it
+// is chosen now: neither may land on the caller's line. Run at every
+// OpenSession, and by the program once its command line has chosen the line.
+void ChooseSysopOutputs();
 std::string CommErrorText();
 bool CheckCarrier();
 bool RemoteCharAvailable();

@@ -123,7 +123,7 @@ void ModemEscape() {
 // carrier must not count as the caller's carrier loss (which would end the
 // program with code 1 before the hang-up's own caller ends it as it chose).
 void HangUp() {
-  if (Session.ComPort == 0) return;
+  if (Session.ComPort == 0 && !(Session.CommType == 2 && Session.LineIsDescriptor)) return;
   std::uint8_t savedHalt = Session.HaltOnCarrierLoss;
   std::uint8_t savedCheck = Session.CheckCarrierInDelay;
   Session.HaltOnCarrierLoss = 0;

@@ -63,7 +63,12 @@ void SetPortFromOption(std::string_view text) {
   }
 }
 
-void SetComPort(std::uint8_t port) { Session.ComPort = port; }
+void SetComPort(std::uint8_t port) {
+  Session.ComPort = port;
+  if (port == 0) Session.LineIsDescriptor = 0;
+}
+
+bool LineChosen() { return Session.ComPort != 0 || Session.CommType == 3 || Session.LineIsDescriptor != 0; }
 
 std::string CommErrorText() {
   switch (Session.CommError) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "kernel/macros.h"
-#include "platform/console/sysop_terminal.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
+#include "platform/runtime/sysop_log.h"
 #include "platform/text/strings.h"
 
 std::string_view BuiltinArt(std::string_view name) {
@@ -25,6 +25,6 @@ void ShowDoorScreen(std::string_view name) {
   }
   static std::set<std::string> warned;
   if (warned.insert(std::string(name)).second)
-    SysopNotice("vorlin: " + HostPath(path) + " not found: the caller sees the built-in " + std::string(name));
+    WriteSysopLog("vorlin: " + HostPath(path) + " not found: the caller sees the built-in " + std::string(name));
   ShowText(builtin, 0);
 }

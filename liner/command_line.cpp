@@ -45,6 +45,7 @@ void ApplyCommandLine(const CommandLine& line) {
     Session.NodeLock = 1;
   }
   if (line.CharsetGiven) SetCharsetChoice(line.Charset);
+  ChooseSysopOutputs();
 }
 
 void ShowUsage() {

@@ -5,10 +5,12 @@
 #include "console/sysop_console.h"
 #include "kernel/session.h"
 #include "kernel/sort.h"
+#include "liner/long_options.h"
 #include "liner/startup.h"
 #include "platform/files/platform_init.h"
 
 int main(int argc, char** argv) {
+  AnswerLongOptions(argc, argv);
   PlatformInit();
   InstallSysopConsole();
   KernelInit();

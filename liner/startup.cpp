@@ -24,6 +24,7 @@
 #include "platform/files/paths.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/sysop_log.h"
 #include "platform/text/strings.h"
 
 namespace {
@@ -32,27 +33,31 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 
 // A data file that cannot be used: its line, the BBS's text, a line for the
-// sysop naming the file and the reason, a pause, exit 10.
-[[noreturn]] void DataFileError(std::string_view text, std::string_view path, std::uint32_t size) {
+// sysop's log naming the file and the reason, a pause, exit 10. The sysop's
+// terminal leaves its mirror at once, keeping the last screen, so the line
+// for the sysop (when standard error writes there) stands below it.
+[[noreturn]] void DataFileError(std::string_view text, std::string_view path, std::uint32_t size, FileMaker maker) {
   ClearScreen();
   WriteLn(std::string(text) + ReturnToText());
-  WriteProgramConsole("vorlin: " + FileProblem(path, size) + "\n");
+  ShowProgramConsole();
+  WriteSysopLog("vorlin: " + FileProblem(path, size, maker));
   Delay(50);
   Halt(10);
 }
 
 void OpenDataFiles() {
   if (!LoadConfig(Config, ConfigFilePath()))
-    DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ", ConfigFilePath(), kConfigFileSize);
+    DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ", ConfigFilePath(), kConfigFileSize,
+                  FileMaker::Others);
   if (!LoadStats())
     DataFileError("@X0FERROR:@X07 Cannot open Stats Data file, returning to : ", ProgramFilePath(kStatsFileName),
-                  kStatsFileSize);
+                  kStatsFileSize, FileMaker::Door);
   if (!LoadWall())
     DataFileError("@X0FERROR:@X07 Cannot open Liner Data file, returning to : ", ProgramFilePath(kWallFileName),
-                  kWallFileSize);
+                  kWallFileSize, FileMaker::Door);
   if (!LoadUsers())
     DataFileError("@X0FERROR:@X07 Cannot open UserFile, returning to : ", ProgramFilePath(kTallyFileName),
-                  kTallyFileSize);
+                  kTallyFileSize, FileMaker::Door);
 }
 
 // Whether the "RA" setting names the BBS's system directory (the BBS unit

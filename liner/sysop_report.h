@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-// One line on standard error (which BBSes keep in their logs): the file, what
-// was lost and the host's reason (LastStoreErrno). When standard error is a
-// terminal the sysop is watching the local screen, which shows the caller's
-// own message, and nothing is written over it.
+// One line for the sysop's log (platform/runtime/sysop_log.h: standard
+// error, which BBSes keep in their logs, or VORLIN.LOG when standard error is
+// the caller's line): the file, what was lost and the host's reason
+// (LastStoreErrno).
 void ReportStoreFailure(std::string_view file, std::string_view what);

@@ -37,6 +37,7 @@
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
 #include "platform/runtime/signals.h"
+#include "platform/runtime/sysop_log.h"
 
 namespace {
 
@@ -117,12 +118,21 @@ void GiveBackBeforeConsoleText(int fd);
 
 void NoteSizeChange(int);
 
+bool HoldWhileMirrored(std::string_view line);
+
+// The hooks by which the program's own text and the sysop's log lines find
+// the terminal as it is at that moment.
+void InstallTextHooks() {
+  BeforeProgramConsole = GiveBackBeforeConsoleText;
+  HoldSysopLogLine = HoldWhileMirrored;
+}
+
 void InstallOnce() {
   static bool done = false;
   if (done) return;
   done = true;
   AddBeforeWait(SysopTerminalRefresh);
-  BeforeProgramConsole = GiveBackBeforeConsoleText;
+  InstallTextHooks();
   // A crash puts the terminal back, then goes on as it would have.
   OnCrash(RestoreTerminalNow);
   struct sigaction winch {};
@@ -210,14 +220,24 @@ void AppendColour(std::string& out, std::uint8_t attr) {
   out += 'm';
 }
 
-void AppendGlyph(std::string& out, std::uint8_t ch) {
-  if (!Term.utf8) {
+// How a code page 437 character is written: as Unicode in UTF-8, as its
+// nearest ASCII for a terminal without UTF-8, or as the byte itself.
+enum class GlyphForm { Utf8, Ascii, Cp437 };
+
+void AppendGlyphAs(std::string& out, std::uint8_t ch, GlyphForm form) {
+  if (form == GlyphForm::Cp437) {
+    out += static_cast<char>(ch);
+    return;
+  }
+  if (form == GlyphForm::Ascii) {
     out += Cp437ToAscii(ch);
     return;
   }
   char buf[4];
   out.append(buf, EncodeUtf8(Cp437ToUnicode(ch), buf));
 }
+
+void AppendGlyph(std::string& out, std::uint8_t ch) { AppendGlyphAs(out, ch, Term.utf8 ? GlyphForm::Utf8 : GlyphForm::Ascii); }
 
 // A resized terminal is cleared and drawn again. The size is asked when the
 // terminal signals a change (SIGWINCH, when it is the controlling terminal)
@@ -269,9 +289,9 @@ void AppendCursorLook(std::string& out, CursorLook look) {
   RestoreStyle = 1;
 }
 
-// One row of the cell array as terminal text: colours where they change,
-// trailing blanks on black left out.
-std::string RowAsText(int row) {
+// One row of the cell array as text: colours where they change (only for a
+// terminal), trailing blanks on black left out.
+std::string RowAsText(int row, GlyphForm form, bool colours) {
   const std::uint8_t* cells = ScreenCells + (row - 1) * kScreenCols * 2;
   auto blank = [](std::uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; };
   int last = kScreenCols;
@@ -281,13 +301,33 @@ std::string RowAsText(int row) {
   for (int c = 0; c < last; ++c) {
     std::uint8_t ch = cells[c * 2], attr = cells[c * 2 + 1];
     bool sameLookingBlank = blank(ch) && (attr & 0xF0) == (current & 0xF0);
-    if (attr != current && !sameLookingBlank) {
+    if (colours && attr != current && !sameLookingBlank) {
       AppendColour(out, attr);
       current = attr;
     }
-    AppendGlyph(out, blank(ch) ? ' ' : ch);
+    AppendGlyphAs(out, blank(ch) ? ' ' : ch, form);
   }
   if (current != 0x07) out += "\x1b[0m";
+  return out;
+}
+
+std::string RowAsText(int row) { return RowAsText(row, Term.utf8 ? GlyphForm::Utf8 : GlyphForm::Ascii, true); }
+
+// Rows of the cell array as lines of text for fd: a terminal in its own mode
+// gets colours and its newline, anything else plain lines (code page 437 as
+// UTF-8 when the locale is UTF-8, else its own bytes).
+std::string RowsAsLines(int fd, int firstRow, int lastRow) {
+  termios mode{};
+  const bool terminal = ::tcgetattr(fd, &mode) == 0;
+  const bool utf8 = LocaleIsUtf8();
+  const GlyphForm form = utf8 ? GlyphForm::Utf8 : terminal ? GlyphForm::Ascii : GlyphForm::Cp437;
+  // In the terminal's own mode a newline may already bring a carriage return.
+  const bool newlineReturns = !terminal || ((mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR));
+  std::string out;
+  for (int r = firstRow < 1 ? 1 : firstRow; r <= lastRow && r <= kScreenRowsTotal; ++r) {
+    out += RowAsText(r, form, terminal);
+    out += newlineReturns ? "\n" : "\r\n";
+  }
   return out;
 }
 
@@ -303,12 +343,42 @@ int LastShownRow() {
   return 0;
 }
 
+// Before the session: what the door drew on the local screen waits to be
+// written out as lines.
+bool ScreenWaitsAsLines = false;
+
+// The rows the door has written text on since the screen was last cleared:
+// those above the cursor, and the cursor's own once something stands before it.
+int RowsWritten() {
+  std::uint8_t col, row;
+  LocalWhereXY(col, row);
+  return col > 1 ? row : row - 1;
+}
+
 // Before the program writes its own console text (an error report, the
-// usage screen's last line) to the sysop's terminal: the terminal is put back
-// and the last screen copied onto its main screen, then the text follows it.
+// usage screen's last line): after a session has shown the mirror on that
+// terminal, the terminal is put back and the last screen copied onto its main
+// screen; before a session, the lines the door wrote go out first, where the
+// cursor is, as any command's output does. Then the text follows.
 void GiveBackBeforeConsoleText(int fd) {
-  if (!SysopTerminalActive() || !SameTerminal(fd, Term.outFd)) return;
-  SysopTerminalCloseShowing(1, LastShownRow());
+  if (SysopTerminalActive() && SameTerminal(fd, Term.outFd)) {
+    SysopTerminalCloseShowing(1, LastShownRow());
+    return;
+  }
+  if (!ScreenWaitsAsLines) return;
+  ScreenWaitsAsLines = false;
+  WriteToDescriptor(fd, RowsAsLines(fd, 1, RowsWritten()));
+}
+
+// A sysop's log line is held back while the mirror covers the terminal that
+// standard error writes to, and written when the terminal is given back.
+bool HoldWhileMirrored(std::string_view line) {
+  if (!SysopTerminalActive() || !SameTerminal(STDERR_FILENO, Term.outFd)) return false;
+  std::size_t room = sizeof PendingNotices - PendingNoticeLength;
+  std::size_t n = line.size() < room ? line.size() : room;
+  std::memcpy(PendingNotices + PendingNoticeLength, line.data(), n);
+  PendingNoticeLength += n;
+  return true;
 }
 
 }  // namespace
@@ -369,14 +439,7 @@ void SysopTerminalCloseShowing(int firstRow, int lastRow) {
     return;
   }
   RestoreTerminalNow();
-  // In the terminal's own mode a newline may already bring a carriage return.
-  bool newlineReturns = (Term.saved.c_oflag & OPOST) && (Term.saved.c_oflag & ONLCR);
-  std::string out;
-  for (int r = firstRow < 1 ? 1 : firstRow; r <= lastRow && r <= kScreenRowsTotal; ++r) {
-    out += RowAsText(r);
-    out += newlineReturns ? "\n" : "\r\n";
-  }
-  WriteToDescriptor(Term.outFd, out);
+  WriteToDescriptor(Term.outFd, RowsAsLines(Term.outFd, firstRow, lastRow));
   SysopTerminalClose();
 }
 
@@ -552,16 +615,17 @@ void SysopTerminalPollKeys() {
   if (Term.decoder.count > 0) WakeWithinTicks(1);  // a lone Escape is settled a tick on
 }
 
-void SysopNotice(std::string_view text) {
-  std::string line = std::string(text) + "\n";
-  if (SysopTerminalActive() && SameTerminal(STDERR_FILENO, Term.outFd)) {
-    std::size_t room = sizeof PendingNotices - PendingNoticeLength;
-    std::size_t n = line.size() < room ? line.size() : room;
-    std::memcpy(PendingNotices + PendingNoticeLength, line.data(), n);
-    PendingNoticeLength += n;
-    return;
-  }
-  WriteToDescriptor(STDERR_FILENO, line);
+void SysopNotice(std::string_view text) { WriteSysopLog(text); }
+
+void SysopTerminalBeforeSession(bool linesAfter) {
+  InstallTextHooks();
+  ScreenWaitsAsLines = linesAfter;
+}
+
+bool SameLine(int a, int b) {
+  if (::isatty(a) || ::isatty(b)) return SameTerminal(a, b);
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void SysopTerminalBeep() {

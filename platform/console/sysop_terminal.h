@@ -47,8 +47,20 @@ void SysopInputWatch(int fd);
 bool SysopInputGone();
 // Reads the keys the terminal has sent into the local keyboard buffer.
 void SysopTerminalPollKeys();
-// A line for the sysop on standard error; while the mirror is shown on that
-// same terminal it is held back and written when the terminal is given back.
+// A line for the sysop's log (WriteSysopLog): while the mirror is shown on the
+// terminal standard error writes to it is held back and written when the
+// terminal is given back.
 void SysopNotice(std::string_view text);
+// Until the door's session starts its terminal is not taken: the program may
+// yet end with its usage screen or a start-up error, which belong on the
+// terminal as any command's output does, from where its cursor is. With
+// linesAfter, what the door draws on the local screen meanwhile (the rows it
+// wrote, never the status line below them) goes out as lines of text before
+// the program's own console text, once: coloured on a terminal, plain lines
+// elsewhere (a file, a pipe).
+void SysopTerminalBeforeSession(bool linesAfter);
+// Whether two descriptors are one line: the same terminal, or the same
+// socket, pipe or file.
+bool SameLine(int a, int b);
 // Rings the terminal's bell.
 void SysopTerminalBeep();

@@ -20,6 +20,7 @@
 
 #include "platform/runtime/hooks.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/sysop_log.h"
 
 FatalErrorProc BeforeFatalReport = nullptr;
 
@@ -82,8 +83,8 @@ bool Halting() { return gHalting; }
   text += message;
   const char* newline = ProgramConsoleIsTerminal() ? "\r\n" : "\n";  // a raw terminal needs the CR
   text += newline;
-  if (!FatalDetail().empty()) text += "vorlin: " + FatalDetail() + newline;
   WriteProgramConsole(text);
+  if (!FatalDetail().empty()) WriteSysopLog("vorlin: " + FatalDetail());
   Halt(1);
 }
 

@@ -24,8 +24,9 @@ bool Halting();
 // "■ Error: " and the message on the program console; exit code 1.
 [[noreturn]] void FatalError(std::string_view message);
 // A line for the sysop that says more than the fatal report's own text
-// (which file or device, and the system's reason); FatalError writes it
-// after the report as "vorlin: <detail>". Empty: none.
+// (which file or device, and the system's reason); FatalError writes it to
+// the sysop's log (sysop_log.h) after the report as "vorlin: <detail>".
+// Empty: none.
 void SetFatalErrorDetail(std::string_view detail);
 using FatalErrorProc = void (*)();
 extern FatalErrorProc BeforeFatalReport;

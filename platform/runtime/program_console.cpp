@@ -25,6 +25,8 @@ void WriteProgramConsole(std::string_view text) {
   WriteToDescriptor(fd, text);
 }
 
+void ShowProgramConsole() { Call(BeforeProgramConsole, ProgramConsoleFd()); }
+
 bool ProgramConsoleIsTerminal() { return ::isatty(ProgramConsoleFd()) != 0; }
 
 bool LocaleIsUtf8() {

@@ -7,6 +7,9 @@
 #include <string_view>
 
 void WriteProgramConsole(std::string_view text);
+// What WriteProgramConsole does before its text, without text: the sysop's
+// terminal gives itself back, keeping its last screen.
+void ShowProgramConsole();
 extern bool ProgramConsoleToStderr;
 // Whether the program console is a terminal.
 bool ProgramConsoleIsTerminal();

@@ -11,6 +11,7 @@
 bool SysopLogToFile = false;
 std::string SysopLogFilePath;
 int SysopLogNode = 0;
+SysopLogHoldProc HoldSysopLogLine = nullptr;
 
 namespace {
 
@@ -36,7 +37,9 @@ std::string FilePrefix() {
 
 void WriteSysopLog(std::string_view line) {
   if (!SysopLogToFile) {
-    WriteToDescriptor(STDERR_FILENO, Printable(line));
+    const std::string text = Printable(line);
+    if (HoldSysopLogLine && HoldSysopLogLine(text)) return;
+    WriteToDescriptor(STDERR_FILENO, text);
     return;
   }
   if (SysopLogFilePath.empty()) return;

@@ -54,8 +54,8 @@ TEST_F(DoorE2ETest, WithoutADropFileTheDoorEndsWithOne) {
   EXPECT_NE(Stderr().find("EXITINFO.BBS Not Found!"), std::string::npos) << Stderr();
 }
 
-// The caller's texts keep their wording; a line for the sysop after them
-// names the file or device and the reason.
+// The caller's texts keep their wording; a line for the sysop's log names the
+// file or device and the reason.
 TEST_F(DoorE2ETest, StartUpErrorsTellTheSysopWhichFileAndWhy) {
   struct Case {
     const char* What;
@@ -84,12 +84,16 @@ TEST_F(DoorE2ETest, StartUpErrorsTellTheSysopWhichFileAndWhy) {
     c.Break();
     Start(c.Args, true, {"VORLIN_COM2=" + root_ + "/no-such-device"});
     EXPECT_EQ(door->WaitExit(), 1);
-    // Standard error while the caller is on standard output, else standard output.
-    std::string said = Stderr() + door->Output();
-    for (std::size_t cr; (cr = said.find('\r')) != std::string::npos;) said.erase(cr, 1);
-    std::size_t at = said.find(c.CallerText);
-    ASSERT_NE(at, std::string::npos) << said;
-    EXPECT_EQ(said.substr(said.find('\n', at) + 1, c.SysopLine.size()), c.SysopLine) << said;
+    // The report on the program's console: standard error while the caller
+    // is on standard output, else standard output, the sysop's terminal here,
+    // which no mirror took (no session started). The sysop's line follows it
+    // on standard error.
+    const std::string shown = door->Output(), logged = Stderr();
+    EXPECT_NE((logged + shown).find(c.CallerText), std::string::npos) << logged << shown;
+    EXPECT_EQ(shown.find("\x1b[?1049h"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Sec: "), std::string::npos) << "no status line\n" << shown;
+    ASSERT_GE(logged.size(), c.SysopLine.size());
+    EXPECT_EQ(logged.substr(logged.size() - c.SysopLine.size()), c.SysopLine);
   }
 }
 

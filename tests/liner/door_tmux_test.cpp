@@ -32,6 +32,21 @@ class DoorTmuxTest : public door_e2e::DoorE2ETest {
     return "cd '" + node_ + "' && stty -g > '" + root_ + "/stty.before'; " + doorCommand + "; echo $? > '" + root_ +
            "/rc'; stty -g > '" + root_ + "/stty.after'";
   }
+  // The same at a shell prompt: the screen cleared first, and the next
+  // command ("echo done") right after the door.
+  std::string AtPrompt(const std::string& doorCommand) const {
+    return "cd '" + node_ + "' && stty -g > '" + root_ + "/stty.before'; clear; " + doorCommand + "; echo $? > '" +
+           root_ + "/rc'; echo done; stty -g > '" + root_ + "/stty.after'";
+  }
+  // Every line the terminal holds, its history included, without the blank
+  // rows below the last text and tmux's own "Pane is dead" line.
+  static std::string TerminalLines(const TmuxPane& pane) {
+    std::string all = pane.CaptureWithHistory();
+    std::size_t dead = all.find("\nPane is dead");
+    if (dead != std::string::npos) all.erase(dead + 1);
+    while (all.size() >= 2 && all.compare(all.size() - 2, 2, "\n\n") == 0) all.pop_back();
+    return all;
+  }
   std::string Env() const { return "PATH=/usr/bin:/bin RA='" + ra_ + "' "; }
   bool WaitForExitCode(double seconds = 10) const {
     return WaitUntil([&] { return door_e2e::ReadWholeFile(root_ + "/stty.after").size() > 0; }, seconds);
@@ -78,39 +93,71 @@ TEST_F(DoorTmuxTest, CallerOnTheControllingTerminalGetsOneStreamAndItsSettingsBa
   }
 }
 
-// A sysop trying the door in a local session: the usage screen and every
-// start-up error stay readable on the terminal after the door has ended,
-// although the door drew its screen in the alternate screen meanwhile.
-TEST_F(DoorTmuxTest, UsageAndStartUpErrorsStayReadableAfterTheDoorEnds) {
+// A sysop trying the door at a shell prompt: the usage screen and every
+// start-up error reach the terminal as any command's output does, from where
+// the cursor was: just the lines the door wrote (no copy of a 25-row screen,
+// no status line, no blank rows), the next command's output right below them.
+TEST_F(DoorTmuxTest, UsageAndStartUpErrorsAreJustTheirLinesAtThePrompt) {
   struct Case {
     const char* What;
     std::string Command;
-    std::vector<std::string> Shown;
+    std::vector<std::string> Lines;  // the whole terminal, "done" the next command's
     const char* ExitCode;
   };
   const std::string door = "'" + Door("vorlin") + "'";
+  const std::string rule(56, '=');
   const Case cases[] = {
       {"usage", "env " + Env() + door + " -?",
-       {" Usage : vorlin.exe [options]", "-N<Node>         Set Node", "-? or -H         This HelpScreen"}, "1\n"},
-      {"no RA setting", "env PATH=/usr/bin:/bin " + door + " -N1", {"Cannot find the RA environment setting!"}, "10\n"},
+       {rule, " Usage : vorlin.exe [options]", "", " [Options] are : -C<ComPort>      Set ComPort",
+        "                 -N<Node>         Set Node", "                 -E<Set>          CP437, UTF8 or AUTO",
+        "                 -D<Path>         Set DropFile (without RA)", "                 -? or -H         This HelpScreen",
+        rule, "", "done"},
+       "1\n"},
+      {"no RA setting", "env PATH=/usr/bin:/bin " + door + " -N1",
+       {"Cannot find the RA environment setting!",
+        "No drop file found either: looked for DOOR32.SYS, DOOR.SYS, DORINFO1.DEF in " + node_ + "/", "done"},
+       "10\n"},
       {"RA names no BBS", "env PATH=/usr/bin:/bin RA=/nonexistent " + door + " -N1",
-       {"Error: /nonexistent/CONFIG.RA Not Found!"}, "1\n"},
-      {"no VORLIN.CFG", "rm -f '" + Door("VORLIN.CFG") + "'; env " + Env() + door + " -N1",
-       {"ERROR: Cannot open ConfigFile", "vorlin: " + Door("VORLIN.CFG") + ": No such file or directory"}, "10\n"},
+       {"\u25A0 Error: /nonexistent/CONFIG.RA Not Found!",
+        "vorlin: /nonexistent/CONFIG.RA: not found (No such file or directory)", "done"},
+       "1\n"},
+      {"no EXITINFO.BBS", "rm -f EXITINFO.BBS; env " + Env() + door + " -N1",
+       {"\u25A0 Error: EXITINFO.BBS Not Found!",
+        "vorlin: EXITINFO.BBS is neither in " + node_ + "/ nor in " + door_ + "/", "done"},
+       "1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     std::filesystem::remove(root_ + "/stty.after");
-    TmuxPane pane(Script(c.Command));
+    TmuxPane pane(AtPrompt(c.Command));
     ASSERT_TRUE(pane.Started());
     ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
     EXPECT_EQ(ExitCode(), c.ExitCode);
     pane.Settled(100);
-    const std::string shown = pane.CaptureWithHistory();
-    for (const std::string& text : c.Shown) EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    std::string want;
+    for (const std::string& line : c.Lines) want += line + "\n";
+    EXPECT_EQ(TerminalLines(pane), want);
     EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
     EXPECT_EQ(door_e2e::ReadWholeFile(root_ + "/stty.after"), door_e2e::ReadWholeFile(root_ + "/stty.before"));
   }
+}
+
+// A data file that cannot be used ends the door after its session started:
+// the last screen stays on the terminal, the sysop's line below it.
+TEST_F(DoorTmuxTest, ADataFileErrorLeavesTheLastScreenAndTheSysopsLine) {
+  PrepareDataFiles();
+  std::filesystem::remove(Door("VORLIN.CFG"));
+  TmuxPane pane(Script("env " + Env() + "'" + Door("vorlin") + "' -N1"));
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(WaitForExitCode()) << pane.Capture();
+  EXPECT_EQ(ExitCode(), "10\n");
+  pane.Settled(100);
+  const std::string shown = pane.CaptureWithHistory();
+  for (const std::string& text : {std::string("ERROR: Cannot open ConfigFile, returning to : the BBS"),
+                                  "vorlin: " + Door("VORLIN.CFG") + ": not found (No such file or directory)"})
+    EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+  EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
+  EXPECT_EQ(door_e2e::ReadWholeFile(root_ + "/stty.after"), door_e2e::ReadWholeFile(root_ + "/stty.before"));
 }
 
 // The warning about a missing screen waits while the mirror covers the
