@@ -132,7 +132,11 @@ bool FossilOpenPort(std::uint8_t port, std::uint32_t) {
       SetFatalErrorDetail("the caller's standard input or output is not open");
       return false;
     }
-    LineAttach(gLine, gStdIn, gStdOut, false);
+    // Behind inetd or a socket unit the connection itself is standard
+    // input/output: a TCP one speaks telnet, as a handed-over socket does.
+    const bool tcp = IsTcpSocket(gStdIn);
+    if (tcp) KeepAliveOn(gStdIn);
+    LineAttach(gLine, gStdIn, gStdOut, tcp);
     LineRawTerminal(gLine, false);
     // The FOSSIL purges and DTR for "no port" reach no line: only the driver's buffers go.
     LinePurgeInput(gLine, false);

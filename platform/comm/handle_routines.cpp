@@ -7,8 +7,6 @@
 // clear), so a program the door starts for the caller can reach the line by
 // the same number. ClosePort releases the line without closing it; SetDtr(false)
 // ends the call: a socket is shut down, any other line counts as hung up.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -26,31 +24,6 @@
 namespace {
 
 CallerLine gLine;
-
-bool IsTcpSocket(int fd) {
-  int type = 0;
-  socklen_t len = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) return false;
-  sockaddr_storage addr{};
-  socklen_t addrLen = sizeof addr;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) return false;
-  return addr.ss_family == AF_INET || addr.ss_family == AF_INET6;
-}
-
-constexpr int kKeepIdleSeconds = 60;
-constexpr int kKeepIntervalSeconds = 15;
-constexpr int kKeepProbes = 4;
-constexpr unsigned kUserTimeoutMs = 120000;
-
-void KeepAliveOn(int fd) {
-  int on = 1, idle = kKeepIdleSeconds, interval = kKeepIntervalSeconds, probes = kKeepProbes;
-  unsigned timeout = kUserTimeoutMs;
-  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
-}
 
 bool HandleCarrierDetect() { return LineUp(gLine); }
 bool HandleRingDetect() { return false; }

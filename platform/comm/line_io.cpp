@@ -1,6 +1,8 @@
 #include "platform/comm/line_io.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -73,12 +75,14 @@ bool IsSocket(int fd) {
 }
 
 // One descriptor, or two on the same terminal (standard input and output of
-// a login): what the one reports, the other would.
+// a login) or the same socket (inetd's connection as both): what the one
+// reports, the other would.
 bool SameDescription(int inFd, int outFd) {
   if (inFd == outFd) return true;
   struct stat in{}, out{};
-  return isatty(inFd) && isatty(outFd) && fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 &&
-         S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
+  if (fstat(inFd, &in) != 0 || fstat(outFd, &out) != 0) return false;
+  if (S_ISSOCK(in.st_mode) && S_ISSOCK(out.st_mode)) return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  return isatty(inFd) && isatty(outFd) && S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
 }
 
 // Bytes queued as they are (telnet answers), ahead of nothing: the caller
@@ -350,4 +354,36 @@ std::uint16_t LineOutUsed(CallerLine& line) {
   int pending = 0;
   if (line.Attached && !line.Lost && ioctl(line.OutFd, TIOCOUTQ, &pending) != 0) pending = 0;
   return Clamp16(static_cast<long>(line.OutEnd - line.OutStart) + pending);
+}
+
+// ---------------------------------------------------------------------------
+// TCP connections
+
+namespace {
+
+constexpr int kKeepIdleSeconds = 60;
+constexpr int kKeepIntervalSeconds = 15;
+constexpr int kKeepProbes = 4;
+constexpr unsigned kUserTimeoutMs = 120000;
+
+}  // namespace
+
+bool IsTcpSocket(int fd) {
+  int type = 0;
+  socklen_t len = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) return false;
+  sockaddr_storage addr{};
+  socklen_t addrLen = sizeof addr;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) return false;
+  return addr.ss_family == AF_INET || addr.ss_family == AF_INET6;
+}
+
+void KeepAliveOn(int fd) {
+  int on = 1, idle = kKeepIdleSeconds, interval = kKeepIntervalSeconds, probes = kKeepProbes;
+  unsigned timeout = kUserTimeoutMs;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
 }

@@ -87,3 +87,10 @@ void LinePurgeInput(CallerLine& line, bool kernelToo);
 // Buffer figures: the driver's buffer plus what the system holds.
 std::uint16_t LineInUsed(CallerLine& line);
 std::uint16_t LineOutUsed(CallerLine& line);
+
+// A TCP connection (IPv4 or IPv6): the caller's line then speaks telnet.
+bool IsTcpSocket(int fd);
+// Keep-alive (first probe after 60 s of silence, then every 15 s, 4
+// unanswered end it) and a 2-minute limit for unacknowledged output, so a
+// caller whose network vanished without a close frees the node.
+void KeepAliveOn(int fd);
