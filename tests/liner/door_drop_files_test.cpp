@@ -13,32 +13,6 @@
 namespace door_e2e {
 namespace {
 
-// A caller connected over TCP: `bbs` is the BBS's end (handed to the door),
-// `caller` the telnet client's.
-struct TcpCall {
-  int bbs = -1;
-  int caller = -1;
-  TcpCall() {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-      close(listener);
-      return;
-    }
-    caller = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) bbs = accept(listener, nullptr, nullptr);
-    close(listener);
-  }
-  ~TcpCall() {
-    if (bbs >= 0) close(bbs);
-    if (caller >= 0) close(caller);
-  }
-};
-
 class DropFileE2ETest : public DoorE2ETest {
  protected:
   void SetUp() override {
