@@ -23,7 +23,7 @@ struct FlashEntry {
   std::uint8_t Column;
   std::string_view Text;
 };
-constexpr FlashEntry kTitleFlash[] = {{17, "VORLIN"}, {30, "V1.06"}};
+constexpr FlashEntry kTitleFlash[] = {{17, "VORLIN"}, {30, "V1.10"}};
 
 // White down to dark blue and back; and dark grey up to white and back.
 constexpr std::uint8_t kFlashRamp[] = {15, 11, 7, 3, 9, 8, 9, 3, 7, 11, 15};

@@ -87,13 +87,13 @@ def sgr(attr):
 def wall_screen():
     s = Screen()
     H, V = "\u2550", "\u2551"
-    # Row 1: the heading. The title flash writes VORLIN at column 17 and V1.06
+    # Row 1: the heading. The title flash writes VORLIN at column 17 and V1.10
     # at column 30, so the same words stand there already.
     s.put(1, 1, H * 15, 8)
     s.put(16, 1, " ", 7)
     s.put(17, 1, "VORLIN", 15)
     s.put(23, 1, " \u00b7\u00b7\u00b7\u00b7\u00b7 ", 8)
-    s.put(30, 1, "V1.06", 15)
+    s.put(30, 1, "V1.10", 15)
     s.put(35, 1, " " + H * 15, 8)
     s.put(51, 1, "\u2566", 8)
     s.put(52, 1, H * 27, 8)

@@ -144,7 +144,7 @@ TEST_F(DoorE2ETest, TheMenuKeysOfTheWall) {
   ASSERT_TRUE(door->WaitForText(Cp437ToUtf8(std::string(10, '\xDF'))));  // the picture's horizon
   door->Settle(400);
   EXPECT_EQ(door->Text(17, 1, 6), "VORLIN");
-  EXPECT_EQ(door->Text(30, 1, 5), "V1.06");
+  EXPECT_EQ(door->Text(30, 1, 5), "V1.10");
   door->Send("*");
   ASSERT_TRUE(door->WaitForText("\"Start Writing!\""));
   door->Settle(150);
