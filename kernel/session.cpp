@@ -88,7 +88,8 @@ bool DescriptorLine() { return Session.CommType == 2 && Session.LineIsDescriptor
 bool CallerOnStdio() {
   if (Session.LocalMode) return false;
   if (Session.CommType == 3 && Session.ComPort == 0) return true;
-  return DescriptorLine() && (Session.ComPort <= STDOUT_FILENO || SameLine(Session.ComPort, STDOUT_FILENO));
+  return DescriptorLine() && (Session.ComPort <= STDOUT_FILENO || SameLine(Session.ComPort, STDIN_FILENO) ||
+                              SameLine(Session.ComPort, STDOUT_FILENO));
 }
 
 // Standard error is the caller's line itself.

@@ -1,5 +1,8 @@
 // The caller's line: the "PORT" setting, the "-C" option, opening the port
 // through the driver table that fits the line type, and the error texts.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "kernel/session.h"
@@ -89,6 +92,15 @@ void OpenComm() {
   if (type > 3) {
     Session.CommError = 255;
     return;
+  }
+  // A handed-over descriptor among the standard streams (-C0U behind inetd)
+  // gets a number of its own as well: a program the door starts has the
+  // sysop's terminal or /dev/null as its standard streams, and finds the
+  // caller's line by that number (*P).
+  if (type == 2 && Session.LineIsDescriptor && Session.ComPort <= STDERR_FILENO) {
+    int fd = ::fcntl(Session.ComPort, F_DUPFD, STDERR_FILENO + 1);
+    if (fd > 255) ::close(fd);
+    if (fd > STDERR_FILENO && fd <= 255) Session.ComPort = static_cast<std::uint8_t>(fd);
   }
   InstallCommRoutines(type == 2 && Session.LineIsDescriptor ? HandleRoutines : FossilRoutines);
   Comm.PortSetup1(Session.ComPort, Session.PortOptionI);
