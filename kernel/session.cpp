@@ -82,11 +82,19 @@ bool gSysopForCallerOnStdio = false;
 
 bool DescriptorLine() { return Session.CommType == 2 && Session.LineIsDescriptor != 0; }
 
+// A local session: no line chosen, or a drop file's caller at line rate 0;
+// line type TTY always has its caller on standard input/output. Known from
+// the command line on, before the session itself is opened.
+bool LocalLine() {
+  if (Session.CommType == 3) return false;
+  return !LineChosen() || (!Session.UserName.empty() && Session.ConnectSpeed == 0);
+}
+
 // The caller is on standard input/output: line type TTY without a port, or
 // a handed-over descriptor that is one of them (-C0U behind inetd, where the
 // connection is all three standard streams).
 bool CallerOnStdio() {
-  if (Session.LocalMode) return false;
+  if (LocalLine()) return false;
   if (Session.CommType == 3 && Session.ComPort == 0) return true;
   return DescriptorLine() && (Session.ComPort <= STDOUT_FILENO || SameLine(Session.ComPort, STDIN_FILENO) ||
                               SameLine(Session.ComPort, STDOUT_FILENO));
@@ -94,7 +102,7 @@ bool CallerOnStdio() {
 
 // Standard error is the caller's line itself.
 bool StderrIsCallersLine() {
-  if (Session.LocalMode) return false;
+  if (LocalLine()) return false;
   if (Session.CommType == 3 && Session.ComPort == 0)
     return SameLine(STDERR_FILENO, STDIN_FILENO) || SameLine(STDERR_FILENO, STDOUT_FILENO);
   return DescriptorLine() && SameLine(STDERR_FILENO, Session.ComPort);
@@ -188,11 +196,8 @@ void KernelInit() {
 }
 
 bool OpenSession() {
-  Session.LocalMode = (!LineChosen() || (!Session.UserName.empty() && Session.ConnectSpeed == 0)) ? 1 : 0;
-  if (Session.CommType == 3) {
-    Session.AvatarMode = 0;
-    Session.LocalMode = 0;
-  }
+  Session.LocalMode = LocalLine() ? 1 : 0;
+  if (Session.CommType == 3) Session.AvatarMode = 0;
 
   ChooseSysopOutputs();
   if (!Session.LocalMode) {

@@ -237,7 +237,10 @@ void AppendGlyphAs(std::string& out, std::uint8_t ch, GlyphForm form) {
   out.append(buf, EncodeUtf8(Cp437ToUnicode(ch), buf));
 }
 
-void AppendGlyph(std::string& out, std::uint8_t ch) { AppendGlyphAs(out, ch, Term.utf8 ? GlyphForm::Utf8 : GlyphForm::Ascii); }
+// The mirror's own terminal.
+GlyphForm MirrorForm() { return Term.utf8 ? GlyphForm::Utf8 : GlyphForm::Ascii; }
+
+void AppendGlyph(std::string& out, std::uint8_t ch) { AppendGlyphAs(out, ch, MirrorForm()); }
 
 // A resized terminal is cleared and drawn again. The size is asked when the
 // terminal signals a change (SIGWINCH, when it is the controlling terminal)
@@ -311,7 +314,7 @@ std::string RowAsText(int row, GlyphForm form, bool colours) {
   return out;
 }
 
-std::string RowAsText(int row) { return RowAsText(row, Term.utf8 ? GlyphForm::Utf8 : GlyphForm::Ascii, true); }
+std::string RowAsText(int row) { return RowAsText(row, MirrorForm(), true); }
 
 // Rows of the cell array as lines of text for fd: a terminal in its own mode
 // gets colours and its newline, anything else plain lines (code page 437 as

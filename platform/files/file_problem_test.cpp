@@ -50,7 +50,8 @@ TEST(FileProblem, NamesTheFileAndTheReason) {
   }
   if (!root) {
     EXPECT_EQ(FileProblem(dir + "/LOCKED/MISSING.DAT", 6, FileMaker::Door),
-              dir + "/LOCKED/MISSING.DAT: not found, and it cannot be created in " + dir + "/LOCKED/: Permission denied");
+              dir + "/LOCKED/MISSING.DAT: not found, and it cannot be created in " + dir +
+                  "/LOCKED/: Permission denied");
     EXPECT_EQ(FileProblem(dir + "/LOCKED/RIGHT.DAT", 6, FileMaker::Door),
               dir + "/LOCKED/RIGHT.DAT: its directory " + dir + "/LOCKED/ cannot be written: Permission denied");
   }

@@ -19,8 +19,6 @@ class DoorInetdTest : public DoorE2ETest {
   // Starts the door with the BBS's end of `call` as all three standard
   // streams, as inetd hands a door its connection.
   void StartBehindInetd(TcpCall& call, std::vector<std::string> args, std::vector<std::string> env) {
-    caller_.Speed = 38400;
-    ASSERT_EQ(WriteDemoCaller(caller_), "");
     DoorPty::Options o;
     o.Program = door_ + "/vorlin";
     o.Args = std::move(args);
@@ -58,6 +56,8 @@ TEST_F(DoorInetdTest, TheConnectionOnTheStandardStreamsSpeaksTelnet) {
     std::filesystem::remove(Door("VORLIN.LOG"));
     TcpCall call;
     ASSERT_GE(call.bbs, 0);
+    caller_.Speed = 38400;
+    ASSERT_EQ(WriteDemoCaller(caller_), "");
     StartBehindInetd(call, c.Args, c.Env);
     ASSERT_TRUE(door->WaitForText("TOP TEN")) << door->ScreenDump();
     door->Settle(150);
@@ -73,10 +73,27 @@ TEST_F(DoorInetdTest, TheConnectionOnTheStandardStreamsSpeaksTelnet) {
     EXPECT_EQ(WallText(ReadBytes(Door("VORLIN.DAT")), 20), "inetd line");
     EXPECT_EQ(door->Output().find("not found"), std::string::npos) << "a sysop's line on the caller's screen";
     const std::string log = ReadWholeFile(Door("VORLIN.LOG"));
-    EXPECT_NE(log.find(" node 1: vorlin: " + Door("VORLIN.ANS") + " not found: the caller sees the built-in VORLIN.ANS\n"),
-              std::string::npos)
-        << log;
+    const std::string want =
+        " node 1: vorlin: " + Door("VORLIN.ANS") + " not found: the caller sees the built-in VORLIN.ANS\n";
+    EXPECT_NE(log.find(want), std::string::npos) << log;
   }
+}
+
+// A start-up error behind inetd: the door's report reaches the connection
+// (the program's console while the caller is on standard output), the
+// sysop's line only VORLIN.LOG.
+TEST_F(DoorInetdTest, AStartUpErrorsReasonGoesToTheLogFile) {
+  TcpCall call;
+  ASSERT_GE(call.bbs, 0);
+  std::filesystem::remove(node_ + "/EXITINFO.BBS");
+  StartBehindInetd(call, {"-C0U", "-N3"}, {});
+  EXPECT_EQ(door->WaitExit(), 1);
+  EXPECT_NE(door->Output().find("Error: EXITINFO.BBS Not Found!"), std::string::npos) << door->Output();
+  EXPECT_EQ(door->Output().find("vorlin:"), std::string::npos) << door->Output();
+  const std::string log = ReadWholeFile(Door("VORLIN.LOG"));
+  EXPECT_NE(log.find(" node 3: vorlin: EXITINFO.BBS is neither in " + node_ + "/ nor in " + door_ + "/\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
