@@ -16,6 +16,7 @@ const char kVorlinHelp[] =
     "\n"
     "Options (a \"/\" works like \"-\"; letters in any case):\n"
     "  -C<n>            the caller on COM port n (-C2); 0: none, a local session\n"
+    "  -C<n>F           the same as -C<n> (the FOSSIL line type)\n"
     "  -C<n>U           the caller on descriptor n, handed over by the BBS (-C0U: inetd's connection)\n"
     "  -C0T             the caller on standard input/output (as PORT=TTY)\n"
     "  -N<node>         node number (low 8 bits)\n"
@@ -38,12 +39,13 @@ const char kVorlinHelp[] =
     "  VORLIN_CHARSET   the caller's character set when -E is not given: CP437, UTF8 or AUTO\n"
     "  VORLIN_EVENTS    1: timed events on (time warning, time up, wake-up, lost carrier)\n"
     "  LC_ALL, LC_CTYPE, LANG  a UTF-8 locale shows code page 437 as Unicode on the sysop's side\n"
+    "  any other NAME   shown where a display file (VORLIN.ANS, VOEDIT.ANS) has @%NAME@\n"
     "\n"
     "Files live beside the program: VORLIN.CFG (written by vorlincfg), VORLIN.DAT, VORLIN.USR,\n"
     "VORLIN.STT, VORLIN.ANS, VOEDIT.ANS, TWIT.LST, and VORLIN.LOG (the sysop's lines when\n"
     "standard error is the caller's own line).\n"
-    "Exit codes: 0 the caller quit; 1 usage screen, start-up error or lost carrier;\n"
-    "10 neither RA nor a drop file, or a data file that cannot be opened or created.\n";
+    "Exit codes: 0 the caller quit (and --help, --version); 1 usage screen, start-up error or lost\n"
+    "carrier; 10 neither RA nor a drop file, or a data file that cannot be opened or created.\n";
 
 void AnswerLongOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {

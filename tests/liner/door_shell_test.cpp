@@ -67,7 +67,7 @@ TEST_F(DoorShellTest, HelpAndVersionNeedNothing) {
   std::istringstream lines(kVorlinHelp);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("  ", 0) == 0) listed.insert(line.substr(2, line.find(' ', 2) - 2));
-  for (const char* name : {"-C<n>", "-C<n>U", "-C0T", "-N<node>", "-E<set>", "-D<path>", "-?", "--help", "--version",
+  for (const char* name : {"-C<n>", "-C<n>F", "-C<n>U", "-C0T", "-N<node>", "-E<set>", "-D<path>", "-?", "--help", "--version",
                            "RA", "RAHANDLE", "PORT", "TASK", "MARAUDER", "NOFANCYCLS", "COMSPEC", "VORLIN_COM<n>",
                            "VORLIN_DRIVE_<X>", "VORLIN_CHARSET", "VORLIN_EVENTS", "LC_ALL,"})
     EXPECT_EQ(listed.count(name), 1u) << name;
