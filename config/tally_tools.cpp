@@ -5,21 +5,16 @@
 #include "config/caller_colour_runs.h"
 #include "config/tool_output.h"
 #include "config/wall_tools.h"
-#include "liner/data_files.h"
-#include "platform/files/paths.h"
 
 namespace {
 
 struct TallyChange {
   std::string Name;  // empty: reset the whole table
-  bool Read = false;
   bool Found = false;
 };
 
-void MergeTallyChange(std::uint8_t* image, bool imageRead, void* context) {
+void ChangeTally(std::uint8_t* image, void* context) {
   auto* change = static_cast<TallyChange*>(context);
-  change->Read = imageRead;
-  if (!imageRead) return;
   std::vector<UserTally> table(kTallySlots);
   if (!change->Name.empty()) {
     DecodeTally(image, table.data());
@@ -28,14 +23,8 @@ void MergeTallyChange(std::uint8_t* image, bool imageRead, void* context) {
   EncodeTally(table.data(), image);
 }
 
-struct StatsChange {
-  bool Read = false;
-};
-
 // The counters of a new file.
-void MergeStatsReset(std::uint8_t* image, bool imageRead, void* context) {
-  static_cast<StatsChange*>(context)->Read = imageRead;
-  if (!imageRead) return;
+void ResetStats(std::uint8_t* image, void*) {
   EncodeStats(StatsRecord{1, 1, 1}, image);
 }
 
@@ -67,8 +56,7 @@ int RunTallyCommand(const ToolArgs& args) {
   } else {
     return ToolUsageError("tally takes nothing, \"remove NAME\" or \"reset\"");
   }
-  if (!UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeTallyChange, &change) || !change.Read)
-    return DataFileChangeFailed(kTallyFileName, kTallyFileSize, change.Read, "not changed");
+  if (int rc = ChangeDataFile(kTallyFileName, kTallyFileSize, ChangeTally, &change, "not changed")) return rc;
   if (change.Name.empty())
     ToolPrintLine("The tally is empty now.");
   else if (change.Found)
@@ -80,9 +68,7 @@ int RunTallyCommand(const ToolArgs& args) {
 
 int RunStatsCommand(const ToolArgs& args) {
   if (args.size() == 1 && args[0] == "reset") {
-    StatsChange change;
-    if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStatsReset, &change) || !change.Read)
-      return DataFileChangeFailed(kStatsFileName, kStatsFileSize, change.Read, "not changed");
+    if (int rc = ChangeDataFile(kStatsFileName, kStatsFileSize, ResetStats, nullptr, "not changed")) return rc;
     ToolPrintLine("The statistics start again from 1 call, 1 line, 1 writing call.");
     return kToolDone;
   }

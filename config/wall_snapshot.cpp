@@ -26,9 +26,33 @@ int DataFileProblem(std::string_view name, std::uint32_t size, std::string_view 
   return ToolFileError(host, doing, EIO);
 }
 
-int DataFileChangeFailed(std::string_view name, std::uint32_t size, bool read, std::string_view what) {
-  if (!read && LastStoreErrno == 0) return DataFileProblem(name, size, "cannot be read; " + std::string(what));
-  return ToolFileError(HostPath(ProgramFilePath(name)), what, LastStoreErrno);
+namespace {
+
+struct ChangeRequest {
+  DataChange Change;
+  void* Context;
+  bool Read = false;
+};
+
+void MergeChange(std::uint8_t* image, bool imageRead, void* context) {
+  auto* req = static_cast<ChangeRequest*>(context);
+  req->Read = imageRead;
+  if (imageRead) req->Change(image, req->Context);
+}
+
+}  // namespace
+
+int ChangeDataFile(std::string_view name, std::uint32_t size, DataChange change, void* context,
+                   std::string_view what) {
+  const std::string path = ProgramFilePath(name);
+  // A file that is not whole now is the sysop's to look at, never one to write over.
+  std::string check(size, '\0');
+  if (ReadDataFile(path, reinterpret_cast<std::uint8_t*>(check.data()), size) != DataRead::Read)
+    return DataFileProblem(name, size, "cannot be read; " + std::string(what));
+  ChangeRequest req{change, context};
+  if (UpdateDataFile(path, size, MergeChange, &req) && req.Read) return kToolDone;
+  if (!req.Read && LastStoreErrno == 0) return DataFileProblem(name, size, "cannot be read; " + std::string(what));
+  return ToolFileError(HostPath(path), what, LastStoreErrno);
 }
 
 namespace {

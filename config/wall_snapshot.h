@@ -32,9 +32,14 @@ int ReadWallSnapshot(WallSnapshot& snap);
 // there, has the wrong size or cannot be read (from the host's answer now).
 int DataFileProblem(std::string_view name, std::uint32_t size, std::string_view doing);
 
-// A change through UpdateDataFile that did not happen (`read`: whether the
-// file read under its lock), told with the host's reason; answers kToolFileError.
-int DataFileChangeFailed(std::string_view name, std::uint32_t size, bool read, std::string_view what);
+// Changes one of the door's data files under the doors' lock: `change` gets
+// the file's current image, read under the lock, and the changed image
+// replaces the file. A file that is missing or not whole is left as it is.
+// On failure the sysop is told (the file, `what` was not done, the host's
+// reason) and the answer is kToolFileError; kToolDone otherwise.
+using DataChange = void (*)(std::uint8_t* image, void* context);
+int ChangeDataFile(std::string_view name, std::uint32_t size, DataChange change, void* context,
+                   std::string_view what);
 
 // The wall's entry of the number `vorlincfg wall` shows (1 the newest,
 // 20 the oldest), as an index into the wall (0 the oldest).

@@ -56,14 +56,11 @@ bool ParseEntryNumber(std::string_view word, int& number) {
 struct DeleteRequest {
   std::vector<int> Numbers;
   std::vector<LinerEntry> Taken;
-  bool Read = false;
 };
 
 // Under the wall's lock: the numbers count on the file as it is now.
-void MergeDelete(std::uint8_t* image, bool imageRead, void* context) {
+void DeleteEntries(std::uint8_t* image, void* context) {
   auto* req = static_cast<DeleteRequest*>(context);
-  req->Read = imageRead;
-  if (!imageRead) return;
   LinerEntry wall[kWallEntries];
   DecodeWall(image, wall);
   req->Taken = TakeOffWall(wall, req->Numbers);
@@ -72,16 +69,15 @@ void MergeDelete(std::uint8_t* image, bool imageRead, void* context) {
 
 struct UncountRequest {
   const std::vector<LinerEntry>* Taken;
-  bool Read = false;
+  std::vector<bool> Counted;  // per entry taken: whether its author was on the tally
 };
 
-void MergeUncount(std::uint8_t* image, bool imageRead, void* context) {
+void UncountEntries(std::uint8_t* image, void* context) {
   auto* req = static_cast<UncountRequest*>(context);
-  req->Read = imageRead;
-  if (!imageRead) return;
   std::vector<UserTally> table(kTallySlots);
   DecodeTally(image, table.data());
-  for (const LinerEntry& e : *req->Taken) UncountLine(table.data(), e.Author.view());
+  req->Counted.clear();
+  for (const LinerEntry& e : *req->Taken) req->Counted.push_back(UncountLine(table.data(), e.Author.view()));
   EncodeTally(table.data(), image);
 }
 
@@ -107,7 +103,7 @@ std::vector<LinerEntry> TakeOffWall(LinerEntry* wall, const std::vector<int>& nu
   return taken;
 }
 
-void UncountLine(UserTally* table, std::string_view author) {
+bool UncountLine(UserTally* table, std::string_view author) {
   const std::string key = UpperCase(author);
   int used = TallyUsed(table);
   for (int i = 0; i < used; ++i) {
@@ -118,8 +114,9 @@ void UncountLine(UserTally* table, std::string_view author) {
     } else {
       RemoveFromTally(table, author);
     }
-    return;
+    return true;
   }
+  return false;
 }
 
 bool RemoveFromTally(UserTally* table, std::string_view author) {
@@ -165,20 +162,20 @@ int RunDeleteCommand(const ToolArgs& args) {
   }
   if (req.Numbers.empty()) return ToolUsageError("delete: which entries? (numbers as vorlincfg wall shows them)");
 
-  const std::string wallPath = ProgramFilePath(kWallFileName);
-  if (!UpdateDataFile(wallPath, kWallFileSize, MergeDelete, &req) || !req.Read)
-    return DataFileChangeFailed(kWallFileName, kWallFileSize, req.Read, "not changed");
+  if (int rc = ChangeDataFile(kWallFileName, kWallFileSize, DeleteEntries, &req, "not changed")) return rc;
   std::vector<int> sorted = req.Numbers;  // the order TakeOffWall answers in
   std::sort(sorted.begin(), sorted.end());
   for (std::size_t i = 0; i < req.Taken.size(); ++i) {
     ToolPrintLine(EntryLine(sorted[i], req.Taken[i], true, false, 7).insert(0, "deleted "));
   }
   if (!uncount) return kToolDone;
-  UncountRequest count{&req.Taken};
-  const std::string tallyPath = ProgramFilePath(kTallyFileName);
-  if (!UpdateDataFile(tallyPath, kTallyFileSize, MergeUncount, &count) || !count.Read)
-    return DataFileChangeFailed(kTallyFileName, kTallyFileSize, count.Read,
-                                "the lines are off the wall, but not off the tally");
-  for (const LinerEntry& e : req.Taken) ToolPrintLine("uncounted one line of " + CallerPlainText(e.Author.view()));
+  UncountRequest count{&req.Taken, {}};
+  if (int rc = ChangeDataFile(kTallyFileName, kTallyFileSize, UncountEntries, &count,
+                              "the lines are off the wall, but not off the tally"))
+    return rc;
+  for (std::size_t i = 0; i < req.Taken.size(); ++i) {
+    const std::string author = CallerPlainText(req.Taken[i].Author.view());
+    ToolPrintLine(count.Counted[i] ? "uncounted one line of " + author : author + " is not on the tally");
+  }
   return kToolDone;
 }

@@ -25,7 +25,8 @@ int RunExportCommand(const ToolArgs& args);
 std::vector<LinerEntry> TakeOffWall(LinerEntry* wall, const std::vector<int>& numbers);
 // Takes one line off the author's count (names compared in upper case); an
 // author left with no lines leaves the table. The order stays by count.
-void UncountLine(UserTally* table, std::string_view author);
+// False when the author is not on the table.
+bool UncountLine(UserTally* table, std::string_view author);
 // Takes the author's slot out of the table; false when the name is not there.
 bool RemoveFromTally(UserTally* table, std::string_view author);
 
