@@ -10,7 +10,7 @@
 
 #include "config/config_editor.h"
 #include "config/config_file.h"
-#include "config/tool_commands.h"
+#include "config/tools/tool_commands.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
 #include "platform/files/platform_init.h"

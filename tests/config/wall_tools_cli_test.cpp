@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "config/tool_commands.h"
-#include "config/wall_snapshot.h"
+#include "config/tools/tool_commands.h"
+#include "config/tools/wall_snapshot.h"
 #include "liner/liner_state.h"
 #include "liner/stats.h"
 #include "liner/tally.h"

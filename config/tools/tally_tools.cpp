@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "config/caller_colour_runs.h"
-#include "config/tool_output.h"
-#include "config/wall_tools.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/tool_output.h"
+#include "config/tools/wall_tools.h"
 
 namespace {
 

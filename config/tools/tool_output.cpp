@@ -1,4 +1,4 @@
-#include "config/tool_output.h"
+#include "config/tools/tool_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "config/caller_colour_runs.h"
-#include "config/tool_commands.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/tool_commands.h"
 #include "platform/console/cp437_glyphs.h"
 #include "platform/console/cp437_utf8.h"
 #include "platform/files/paths.h"

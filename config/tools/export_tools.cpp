@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "config/tool_output.h"
-#include "config/wall_tools.h"
+#include "config/tools/tool_output.h"
+#include "config/tools/wall_tools.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/paths.h"
 #include "platform/runtime/descriptor_write.h"

@@ -1,4 +1,4 @@
-#include "config/html_escape.h"
+#include "config/tools/html_escape.h"
 
 std::string HtmlEscape(std::string_view utf8) {
   std::string out;

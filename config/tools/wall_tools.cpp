@@ -1,13 +1,13 @@
 // vorlincfg wall and vorlincfg delete.
-#include "config/wall_tools.h"
+#include "config/tools/wall_tools.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "config/caller_colour_runs.h"
-#include "config/tool_output.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/tool_output.h"
 #include "liner/data_files.h"
 #include "platform/console/ansi_colours.h"
 #include "platform/files/file_lock.h"

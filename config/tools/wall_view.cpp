@@ -1,4 +1,4 @@
-#include "config/wall_view.h"
+#include "config/tools/wall_view.h"
 
 #include <string_view>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/tool_commands.h"
-#include "config/wall_snapshot.h"
+#include "config/tools/tool_commands.h"
+#include "config/tools/wall_snapshot.h"
 
 // The commands (rows of kToolCommands).
 int RunWallCommand(const ToolArgs& args);

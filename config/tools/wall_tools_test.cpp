@@ -1,4 +1,4 @@
-#include "config/wall_tools.h"
+#include "config/tools/wall_tools.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "config/caller_colour_runs.h"
-#include "config/html_escape.h"
-#include "config/tool_output.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/html_escape.h"
+#include "config/tools/tool_output.h"
 
 namespace {
 

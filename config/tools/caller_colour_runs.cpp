@@ -1,4 +1,4 @@
-#include "config/caller_colour_runs.h"
+#include "config/tools/caller_colour_runs.h"
 
 #include "kernel/output.h"
 #include "platform/console/cp437_utf8.h"

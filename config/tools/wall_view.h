@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/caller_colour_runs.h"
-#include "config/wall_snapshot.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/wall_snapshot.h"
 
 struct WallViewEntry {
   int Number = 0;                    // as vorlincfg wall shows it: 1 the newest

@@ -5,9 +5,9 @@
 // scripts and requests besides.
 #include <string>
 
-#include "config/html_escape.h"
-#include "config/wall_tools.h"
-#include "config/wall_view.h"
+#include "config/tools/html_escape.h"
+#include "config/tools/wall_tools.h"
+#include "config/tools/wall_view.h"
 
 namespace {
 

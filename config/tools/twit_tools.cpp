@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "config/caller_colour_runs.h"
-#include "config/tool_output.h"
-#include "config/wall_tools.h"
+#include "config/tools/caller_colour_runs.h"
+#include "config/tools/tool_output.h"
+#include "config/tools/wall_tools.h"
 #include "liner/twit_list.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/paths.h"

@@ -1,4 +1,4 @@
-#include "config/wall_snapshot.h"
+#include "config/tools/wall_snapshot.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string>
 
-#include "config/tool_commands.h"
-#include "config/tool_output.h"
+#include "config/tools/tool_commands.h"
+#include "config/tools/tool_output.h"
 #include "liner/data_files.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/paths.h"

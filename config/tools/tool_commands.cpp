@@ -1,11 +1,11 @@
-#include "config/tool_commands.h"
+#include "config/tools/tool_commands.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "config/tool_output.h"
-#include "config/wall_tools.h"
+#include "config/tools/tool_output.h"
+#include "config/tools/wall_tools.h"
 #include "platform/files/platform_init.h"
 #include "platform/runtime/descriptor_write.h"
 

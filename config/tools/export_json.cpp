@@ -3,8 +3,8 @@
 // have to refuse.
 #include <nlohmann/json.hpp>
 
-#include "config/wall_tools.h"
-#include "config/wall_view.h"
+#include "config/tools/wall_tools.h"
+#include "config/tools/wall_view.h"
 
 namespace {
 
