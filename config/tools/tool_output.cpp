@@ -15,10 +15,14 @@
 #include "platform/runtime/program_console.h"
 #include "platform/runtime/sysop_log.h"
 
-void ToolPrintLine(std::string_view cp437) {
-  std::string line = LocaleIsUtf8() ? Cp437AsUtf8(cp437) : std::string(cp437);
-  line += '\n';
-  WriteToDescriptor(STDOUT_FILENO, line);
+std::string ToolText(std::string_view cp437) { return LocaleIsUtf8() ? Cp437AsUtf8(cp437) : std::string(cp437); }
+
+void ToolPrintLine(std::string_view cp437) { ToolPrintRaw(ToolText(cp437)); }
+
+void ToolPrintRaw(std::string_view line) {
+  std::string out(line);
+  out += '\n';
+  WriteToDescriptor(STDOUT_FILENO, out);
 }
 
 int ToolError(std::string_view line, int code) {

@@ -6,8 +6,13 @@
 #include <string>
 #include <string_view>
 
+// Code page 437 text in the locale's character set: UTF-8 when the locale is,
+// else the bytes as they are.
+std::string ToolText(std::string_view cp437);
 // One line of code page 437 text on standard output.
 void ToolPrintLine(std::string_view cp437);
+// One line already in the locale's character set (terminal colours among it).
+void ToolPrintRaw(std::string_view line);
 // "vorlincfg: " and the line, on standard error; answers `code`.
 int ToolError(std::string_view line, int code);
 // "vorlincfg: FILE: what (the host's reason)" for a file that could not be

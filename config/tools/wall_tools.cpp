@@ -32,14 +32,15 @@ std::string PaddedAuthor(std::string_view author) {
   return name;
 }
 
+// One entry of the listing, in the locale's character set.
 std::string EntryLine(int number, const LinerEntry& e, bool codes, bool colours, std::uint8_t lineColour) {
   char num[8];
   std::snprintf(num, sizeof num, "%2d  ", number);
-  std::string line = num + PaddedAuthor(e.Author.view()) + "  ";
+  std::string line = ToolText(num + PaddedAuthor(e.Author.view()) + "  ");
   if (e.Text.empty()) return line.substr(0, line.find_last_not_of(' ') + 1);
-  if (codes) return line + CallerTypedText(e.Text.view());
-  if (!colours) return line + CallerPlainText(e.Text.view());
-  for (const ColourRun& r : CallerColourRuns(e.Text.view(), lineColour)) line += Sgr(r.Attr) + r.Text;
+  if (codes) return line + ToolText(CallerTypedText(e.Text.view()));
+  if (!colours) return line + ToolText(CallerPlainText(e.Text.view()));
+  for (const ColourRun& r : CallerColourRuns(e.Text.view(), lineColour)) line += Sgr(r.Attr) + ToolText(r.Text);
   return line + "\x1b[0m";
 }
 
@@ -143,7 +144,7 @@ int RunWallCommand(const ToolArgs& args) {
   LoadConfigOrDefaults(settings, ConfigFilePath());
   const bool colours = isatty(STDOUT_FILENO) != 0;
   for (int number = 1; number <= kWallEntries; ++number)
-    ToolPrintLine(EntryLine(number, wall[EntryIndexOfNumber(number)], codes, colours, settings.LineColor));
+    ToolPrintRaw(EntryLine(number, wall[EntryIndexOfNumber(number)], codes, colours, settings.LineColor));
   return kToolDone;
 }
 
@@ -166,7 +167,7 @@ int RunDeleteCommand(const ToolArgs& args) {
   std::vector<int> sorted = req.Numbers;  // the order TakeOffWall answers in
   std::sort(sorted.begin(), sorted.end());
   for (std::size_t i = 0; i < req.Taken.size(); ++i) {
-    ToolPrintLine(EntryLine(sorted[i], req.Taken[i], true, false, 7).insert(0, "deleted "));
+    ToolPrintRaw("deleted " + EntryLine(sorted[i], req.Taken[i], true, false, 7));
   }
   if (!uncount) return kToolDone;
   UncountRequest count{&req.Taken, {}};
