@@ -104,32 +104,43 @@ std::vector<LinerEntry> TakeOffWall(LinerEntry* wall, const std::vector<int>& nu
   return taken;
 }
 
-bool UncountLine(UserTally* table, std::string_view author) {
+namespace {
+
+// The slot of the author (names compared in upper case), or -1.
+int TallySlotOf(const UserTally* table, std::string_view author) {
   const std::string key = UpperCase(author);
-  int used = TallyUsed(table);
-  for (int i = 0; i < used; ++i) {
-    if (UpperCase(table[i].Name.view()) != key) continue;
-    if (table[i].Lines > 1) {
-      --table[i].Lines;
-      SortTally(table);
-    } else {
-      RemoveFromTally(table, author);
-    }
-    return true;
+  const int used = TallyUsed(table);
+  for (int i = 0; i < used; ++i)
+    if (UpperCase(table[i].Name.view()) == key) return i;
+  return -1;
+}
+
+// Closes the gap the slot leaves, so the used slots stay 1 to n.
+void DropSlot(UserTally* table, int slot) {
+  const int used = TallyUsed(table);
+  for (int j = slot; j + 1 < used; ++j) table[j] = table[j + 1];
+  table[used - 1] = UserTally{};
+}
+
+}  // namespace
+
+bool UncountLine(UserTally* table, std::string_view author) {
+  const int slot = TallySlotOf(table, author);
+  if (slot < 0) return false;
+  if (table[slot].Lines > 1) {
+    --table[slot].Lines;
+    SortTally(table);
+  } else {
+    DropSlot(table, slot);
   }
-  return false;
+  return true;
 }
 
 bool RemoveFromTally(UserTally* table, std::string_view author) {
-  const std::string key = UpperCase(author);
-  int used = TallyUsed(table);
-  for (int i = 0; i < used; ++i) {
-    if (UpperCase(table[i].Name.view()) != key) continue;
-    for (int j = i; j + 1 < used; ++j) table[j] = table[j + 1];
-    table[used - 1] = UserTally{};
-    return true;
-  }
-  return false;
+  const int slot = TallySlotOf(table, author);
+  if (slot < 0) return false;
+  DropSlot(table, slot);
+  return true;
 }
 
 int RunWallCommand(const ToolArgs& args) {
