@@ -10,17 +10,15 @@
 #include "platform/runtime/descriptor_write.h"
 
 const ToolCommand kToolCommands[] = {
-    {"wall", "[--codes]", "the twenty lines, newest (1) to oldest (20), with their authors; --codes shows the @X codes as typed",
+    {"wall", "[--codes]", "the twenty lines, newest (1) to oldest (20); --codes: @X codes as typed",
      RunWallCommand},
-    {"delete", "N... [--uncount]",
-     "takes those entries off the wall (older ones close up); --uncount takes them off their authors' tally too",
+    {"delete", "N... [--uncount]", "takes entries off the wall; --uncount: off their authors' tally too",
      RunDeleteCommand},
-    {"twit", "list | add NAME | remove NAME", "the twit list, TWIT.LST (its comments and order are kept)",
+    {"twit", "list | add NAME | remove NAME", "TWIT.LST, the callers who may not write (comments kept)",
      RunTwitCommand},
-    {"tally", "[remove NAME | reset]", "the lines each author has written, the top ten's source", RunTallyCommand},
-    {"stats", "[reset]", "the calls and lines counters (reset: as a new file, 1, 1, 1)", RunStatsCommand},
-    {"export", "json|html [--to FILE]",
-     "the wall, the top ten and the statistics as JSON or a web page; --to replaces FILE in one step",
+    {"tally", "[remove NAME | reset]", "the lines each author has written (the top ten)", RunTallyCommand},
+    {"stats", "[reset]", "the calls and lines counters (reset: 1, 1, 1, as a new file)", RunStatsCommand},
+    {"export", "json|html [--to FILE]", "wall, top ten and statistics; --to replaces FILE in one step",
      RunExportCommand},
 };
 const std::size_t kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];
@@ -29,13 +27,14 @@ namespace {
 
 std::string HelpText() {
   std::string text =
-      "Usage: vorlincfg                  edit VORLIN.CFG, the door's settings (a terminal of 80 x 25 or more)\n"
-      "       vorlincfg COMMAND ...      work on the door's files and print the outcome\n"
+      "Usage: vorlincfg              the settings editor (on a terminal of 80 x 25)\n"
+      "       vorlincfg COMMAND ...  works on the door's files and prints the outcome\n"
       "       vorlincfg --help | --version\n"
       "\n"
-      "vorlincfg works in the directory of its own program file, beside vorlin: VORLIN.CFG, VORLIN.DAT\n"
-      "(the wall), VORLIN.USR (the tally), VORLIN.STT (the statistics) and TWIT.LST. Every change takes\n"
-      "the lock the doors take and replaces the file whole, so it is safe while callers write lines.\n"
+      "The files are those beside the program file (install it beside vorlin):\n"
+      "VORLIN.CFG, VORLIN.DAT (the wall), VORLIN.USR (the tally), VORLIN.STT (the\n"
+      "statistics) and TWIT.LST. A change takes the lock the doors take and replaces\n"
+      "the file whole, so it is safe while callers write lines.\n"
       "\n"
       "Commands:\n";
   for (std::size_t i = 0; i < kToolCommandCount; ++i) {
@@ -44,9 +43,11 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "Entry numbers are those vorlincfg wall shows just before the command. Names are compared in\n"
-      "upper case. Output is UTF-8 when the locale is (LC_ALL, LC_CTYPE, LANG).\n"
-      "Exit codes: 0 done, 1 a wrong command line, 2 a file that cannot be read or written.\n";
+      "Entry numbers are those vorlincfg wall shows just before the command. Names\n"
+      "are compared in upper case. Output is UTF-8 when the locale is (LC_ALL,\n"
+      "LC_CTYPE, LANG).\n"
+      "Exit codes: 0 done, 1 a wrong command line, 2 a file that cannot be read or\n"
+      "written.\n";
   return text;
 }
 

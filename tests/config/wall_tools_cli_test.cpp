@@ -107,6 +107,8 @@ TEST_F(WallToolsTest, HelpAndVersionPrintOnStandardOutputAndReadNothing) {
                 std::string::npos)
           << kToolCommands[i].Name << "\n" << r.Out;
     EXPECT_NE(r.Out.find("Exit codes: 0 done, 1 a wrong command line, 2 a file"), std::string::npos);
+    std::istringstream rows(r.Out);
+    for (std::string row; std::getline(rows, row);) EXPECT_LE(row.size(), 79u) << row;
   }
   ToolRun v = RunProgram(program_, {"--version"}, {});
   fs::permissions(dir_, fs::perms::owner_all);
