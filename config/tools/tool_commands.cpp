@@ -53,6 +53,29 @@ std::string HelpText() {
 
 }  // namespace
 
+const ToolCommand* FindToolCommand(const ToolCommand* table, std::size_t count, const ToolArgs& words,
+                                   std::size_t& nameWords) {
+  const ToolCommand* best = nullptr;
+  nameWords = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string_view name = table[i].Name;
+    std::size_t used = 0;
+    bool matches = true;
+    while (matches && !name.empty()) {
+      const std::size_t blank = name.find(' ');
+      const std::string_view word = name.substr(0, blank);
+      matches = used < words.size() && words[used] == word;
+      ++used;
+      name = blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+    }
+    if (matches && used > nameWords) {
+      best = &table[i];
+      nameWords = used;
+    }
+  }
+  return best;
+}
+
 bool IsToolCommandLine(int argc, char** argv) { return argc > 1 && argv[1] != nullptr; }
 
 int RunToolCommandLine(int argc, char** argv) {
@@ -67,11 +90,11 @@ int RunToolCommandLine(int argc, char** argv) {
     WriteToDescriptor(STDOUT_FILENO, std::string(kVorlincfgVersion) + "\n");
     return kToolDone;
   }
-  for (std::size_t i = 0; i < kToolCommandCount; ++i) {
-    if (kToolCommands[i].Name != first) continue;
+  const ToolArgs words(argv + 1, argv + argc);
+  std::size_t nameWords = 0;
+  if (const ToolCommand* c = FindToolCommand(kToolCommands, kToolCommandCount, words, nameWords)) {
     PlatformInit();
-    ToolArgs args(argv + 2, argv + argc);
-    return kToolCommands[i].Run(args);
+    return c->Run(ToolArgs(words.begin() + static_cast<long>(nameWords), words.end()));
   }
   return ToolUsageError("unknown command \"" + std::string(first) + "\"");
 }

@@ -2,8 +2,9 @@
 // prints on standard output instead of opening the full-screen editor.
 //
 // Each command is one row of kToolCommands: its name, the words it takes, one
-// line for --help and its routine. A routine gets the words after the name
-// and answers the exit code.
+// line for --help and its routine. A name may be several words ("net import"
+// beside "net"): the row whose words begin the command line longest wins. A
+// routine gets the words after the name and answers the exit code.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ struct ToolCommand {
 
 extern const ToolCommand kToolCommands[];
 extern const std::size_t kToolCommandCount;
+
+// The row of `table` that the command line's words name, and how many words
+// its name took; nullptr when none does.
+const ToolCommand* FindToolCommand(const ToolCommand* table, std::size_t count, const ToolArgs& words,
+                                   std::size_t& nameWords);
 
 // Whether argv holds a command line for the tools (anything at all: the
 // editor takes no arguments).

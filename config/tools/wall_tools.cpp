@@ -8,10 +8,7 @@
 
 #include "config/tools/caller_colour_runs.h"
 #include "config/tools/tool_output.h"
-#include "liner/data_files.h"
 #include "platform/console/ansi_colours.h"
-#include "platform/files/file_lock.h"
-#include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
 namespace {

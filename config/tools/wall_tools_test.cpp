@@ -12,6 +12,26 @@
 
 namespace {
 
+int NoRoutine(const ToolArgs&) { return 0; }
+
+TEST(ToolCommandsTest, TheLongestNameThatBeginsTheCommandLineWins) {
+  const ToolCommand table[] = {
+      {"net", "", "", NoRoutine}, {"net import", "", "", NoRoutine}, {"wall", "", "", NoRoutine}};
+  const struct {
+    ToolArgs words;
+    const ToolCommand* found;
+    std::size_t nameWords;
+  } cases[] = {
+      {{"net"}, &table[0], 1},           {{"net", "import", "x"}, &table[1], 2}, {{"net", "export"}, &table[0], 1},
+      {{"wall", "--codes"}, &table[2], 1}, {{"walls"}, nullptr, 0},             {{"import"}, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t used = 9;
+    EXPECT_EQ(FindToolCommand(table, 3, c.words, used), c.found) << c.words[0];
+    EXPECT_EQ(used, c.nameWords) << c.words[0];
+  }
+}
+
 TEST(HtmlEscapeTest, EveryMarkupCharacterBecomesText) {
   const struct {
     std::string in, out;
