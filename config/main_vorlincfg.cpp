@@ -1,6 +1,7 @@
 // vorlincfg: edits VORLIN.CFG, the door's settings, in the directory of this
 // program file (install it beside vorlin). It runs on the sysop's terminal,
-// which must be at least 80 x 25; it takes no arguments but -? / --help.
+// which must be at least 80 x 25. With arguments it is the sysop's wall tools
+// instead (config/tool_commands.h), which print and need no terminal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "config/config_editor.h"
 #include "config/config_file.h"
+#include "config/tools/tool_commands.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
 #include "platform/files/platform_init.h"
@@ -31,15 +33,9 @@ int Refuse(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsToolCommandLine(argc, argv)) return RunToolCommandLine(argc, argv);
   PlatformInit();
   const std::string path = ConfigFilePath();
-  if (argc > 1) {
-    std::string_view a = argv[1];
-    bool help = argc == 2 && (a == "-?" || a == "--help" || a == "-h");
-    std::fprintf(help ? stdout : stderr, "Usage: vorlincfg   (edits %s on a terminal of at least 80 x 25)\n",
-                 path.c_str());
-    return help ? 0 : 1;
-  }
   if (!isatty(STDIN_FILENO)) return Refuse("standard input is not a terminal; run vorlincfg on the sysop's terminal");
   if (!isatty(STDOUT_FILENO))
     return Refuse("standard output is not a terminal; run vorlincfg on the sysop's terminal");

@@ -393,16 +393,15 @@ TEST_F(VorlincfgInTmux, RefusesASmallTerminalAndInputThatIsNoTerminal) {
   }
 }
 
-TEST(VorlincfgUsage, HelpNamesTheFileBesideTheProgram) {
+TEST(VorlincfgUsage, HelpPrintsAndAWrongWordIsRefusedOnStandardError) {
   const std::string program = VORLIN_BINARY_DIR "/vorlincfg";
   for (const char* option : {"-?", "--help"}) {
     std::string out = test_support::RunCommand("'" + program + "' '" + option + "'; echo \"rc=$?\"");
-    EXPECT_EQ(out, "Usage: vorlincfg   (edits " VORLIN_BINARY_DIR
-                   "/VORLIN.CFG on a terminal of at least 80 x 25)\nrc=0\n");
+    EXPECT_EQ(out.rfind("Usage: vorlincfg ", 0), 0u) << out;
+    EXPECT_NE(out.find("\nrc=0\n"), std::string::npos) << out;
   }
   std::string out = test_support::RunCommand("'" + program + "' extra 2>&1 >/dev/null; echo \"rc=$?\"");
-  EXPECT_NE(out.find("Usage: vorlincfg"), std::string::npos);
-  EXPECT_NE(out.find("rc=1"), std::string::npos);
+  EXPECT_EQ(out, "vorlincfg: unknown command \"extra\"; vorlincfg --help lists the commands\nrc=1\n");
 }
 
 }  // namespace
