@@ -9,6 +9,7 @@
 
 #include "config/config_editor.h"
 #include "config/config_file.h"
+#include "config/net_command.h"
 #include "platform/console/sysop_terminal.h"
 #include "platform/files/clock.h"
 #include "platform/files/platform_init.h"
@@ -33,6 +34,7 @@ int Refuse(const std::string& why) {
 int main(int argc, char** argv) {
   PlatformInit();
   const std::string path = ConfigFilePath();
+  if (argc > 1 && std::string_view(argv[1]) == "net") return RunNetCommand(argc, argv);
   if (argc > 1) {
     std::string_view a = argv[1];
     bool help = argc == 2 && (a == "-?" || a == "--help" || a == "-h");
