@@ -39,8 +39,6 @@ struct NetState {
   std::uint32_t Last = 0;
   std::uint32_t AreaCrc = 0;
   std::uint32_t RingNext = 0;
-  std::uint32_t RecentNext = 0;
-  std::uint32_t Recent[kRecentLines] = {};
   std::uint64_t Ring[kMsgIdRing] = {};
 };
 
@@ -48,9 +46,7 @@ void DecodeState(const std::uint8_t* b, NetState& s) {
   s.Last = GetLong(b);
   s.AreaCrc = GetLong(b + 4);
   s.RingNext = GetLong(b + 8) % kMsgIdRing;
-  s.RecentNext = GetLong(b + 12) % kRecentLines;
-  for (int i = 0; i < kRecentLines; ++i) s.Recent[i] = GetLong(b + 16 + i * 4);
-  const std::uint8_t* ring = b + 16 + kRecentLines * 4;
+  const std::uint8_t* ring = b + 16;
   for (int i = 0; i < kMsgIdRing; ++i)
     s.Ring[i] = GetLong(ring + i * 8) | (std::uint64_t(GetLong(ring + i * 8 + 4)) << 32);
 }
@@ -59,9 +55,8 @@ void EncodeState(const NetState& s, std::uint8_t* b) {
   PutLong(b, s.Last);
   PutLong(b + 4, s.AreaCrc);
   PutLong(b + 8, s.RingNext);
-  PutLong(b + 12, s.RecentNext);
-  for (int i = 0; i < kRecentLines; ++i) PutLong(b + 16 + i * 4, s.Recent[i]);
-  std::uint8_t* ring = b + 16 + kRecentLines * 4;
+  PutLong(b + 12, 0);
+  std::uint8_t* ring = b + 16;
   for (int i = 0; i < kMsgIdRing; ++i) {
     PutLong(ring + i * 8, static_cast<std::uint32_t>(s.Ring[i]));
     PutLong(ring + i * 8 + 4, static_cast<std::uint32_t>(s.Ring[i] >> 32));
@@ -280,15 +275,13 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
       ++r.Twits;
       continue;
     }
-    const std::uint32_t lineCrc = JamCrc(m.OAddress + "|" + author + "|" + text);
-    bool recent = false;
-    for (std::uint32_t c : st->Recent) recent = recent || c == lineCrc;
-    if (recent && (OnWall(wallNow, kWallEntries, text, author) || OnWall(taken.Lines, taken.Count, text, author))) {
+    // The wall keeps no board with a line: the same author's same text
+    // still on it is taken for the same line (a message the tosser filed
+    // again under a new MSGID, an import cut off before its record was kept).
+    if (OnWall(wallNow, kWallEntries, text, author) || OnWall(taken.Lines, taken.Count, text, author)) {
       ++r.Dupes;
       continue;
     }
-    st->Recent[st->RecentNext] = lineCrc;
-    st->RecentNext = (st->RecentNext + 1) % kRecentLines;
     PushTaken(taken, text, author);
     if (Net.CountRemote) counts.Add(author);
     ++added;

@@ -6,10 +6,8 @@
 //   offset  4  u32       JamCrc of the JAM base path it belongs to (another
 //                        path starts the count again)
 //   offset  8  u32       next slot of the MSGID ring
-//   offset 12  u32       next slot of the recent-lines ring
-//   offset 16  20 x u32  recent lines: JamCrc of "origin|author|text" of the
-//                        last 20 lines taken (the most the wall can show)
-//   offset 96  8192 x u64  MSGID ring: FNV-1a hashes of the MSGIDs taken
+//   offset 12  u32       0 (reserved)
+//   offset 16  8192 x u64  MSGID ring: FNV-1a hashes of the MSGIDs taken
 //                        (0 = free), wider than a tosser's dupe ring
 // The whole import runs under this file's lock, so two doors, or a door and
 // the mail event, never take the same message twice.
@@ -23,15 +21,14 @@
 
 inline constexpr std::string_view kNetStateFileName = "VORLIN.NLR";
 inline constexpr int kMsgIdRing = 8192;
-inline constexpr int kRecentLines = 20;
-inline constexpr std::uint32_t kNetStateSize = 16 + kRecentLines * 4 + kMsgIdRing * 8;
+inline constexpr std::uint32_t kNetStateSize = 16 + kMsgIdRing * 8;
 
 struct NetImportReport {
   int Read = 0;     // messages looked at
   int Added = 0;    // lines put on the wall
   int Own = 0;      // this system's own
   int Twits = 0;    // authors in TWIT.LST
-  int Dupes = 0;    // a MSGID taken before, or the same line still on the wall
+  int Dupes = 0;    // a MSGID taken before, or the same author's same text still on the wall
   int Skipped = 0;  // deleted, empty or unreadable
   bool Busy = false;  // the base or a file stayed locked: try again later
   std::string Problem;  // what stopped the import (empty: none)
