@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for p in cmake g++ make libgtest-dev libvterm-dev tmux clang; do
+for p in cmake g++ make libgtest-dev libvterm-dev tmux clang binkd crashmail; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if (( ${#need[@]} )); then
