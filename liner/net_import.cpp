@@ -242,7 +242,8 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
     st->Last = area.BaseNumber + index;
     ++r.Read;
     if (got == JamReadResult::Bad) {
-      Tell(r, "jam-bad:" + problem, Net.Jam + ": " + problem + "; skipped");
+      // Once a run: a spoilt base may hold thousands of such messages.
+      Tell(r, "jam-bad", Net.Jam + ": " + problem + "; skipped (so is any other unreadable message)");
       ++r.Skipped;
       continue;
     }

@@ -26,14 +26,6 @@ namespace {
 std::vector<pid_t> RunningPosts;
 bool PostFailureTold = false;
 
-void MergeSerial(std::uint8_t* image, bool imageRead, void* context) {
-  auto* serial = static_cast<std::uint32_t*>(context);
-  std::uint32_t last = imageRead ? GetLong(image) : 0;
-  std::uint32_t now = static_cast<std::uint32_t>(std::time(nullptr));
-  *serial = last + 1 > now ? last + 1 : now;
-  PutLong(image, *serial);
-}
-
 std::string Errno(int e) { return e ? std::strerror(e) : "failed"; }
 
 // Writes the packet under a name no tosser takes, then gives it its .pkt
@@ -49,7 +41,9 @@ bool WritePacketFile(const std::string& dir, std::uint32_t serial, const std::st
     error = errno;
     return false;
   }
-  bool ok = WriteToDescriptor(fd, bytes) && ::fsync(fd) == 0;
+  // Not flushed to the disk: the tosser takes it within a second, and the
+  // rename alone keeps it from ever seeing half of it.
+  bool ok = WriteToDescriptor(fd, bytes);
   error = ok ? 0 : (errno ? errno : ENOSPC);
   ok = ::close(fd) == 0 && ok;
   if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
@@ -117,11 +111,31 @@ bool WritePacketFile(const std::string& dir, std::uint32_t serial, const std::st
 }  // namespace
 
 bool NextNetSerial(std::uint32_t& serial) {
-  const std::string path = ProgramFilePath(kNetSerialFileName);
-  const std::uint8_t zero[4] = {0, 0, 0, 0};
-  if (!FileExists(path) && CreateDataFile(path, zero, 4) == CreateOutcome::Failed) return false;
-  serial = 0;
-  return UpdateDataFile(path, 4, MergeSerial, &serial) && serial != 0;
+  // Four bytes changed in place under a lock held for microseconds: a store
+  // with the network on must cost the caller little more than one without.
+  const std::string path = HostPath(ProgramFilePath(kNetSerialFileName));
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    LastStoreErrno = errno;
+    return false;
+  }
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  bool ok = false;
+  while (!(ok = ::fcntl(fd, F_OFD_SETLKW, &fl) == 0) && errno == EINTR) {
+  }
+  if (ok) {
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    const std::uint32_t last = ::pread(fd, b, 4, 0) == 4 ? GetLong(b) : 0;
+    const std::uint32_t now = static_cast<std::uint32_t>(std::time(nullptr));
+    serial = last + 1 > now ? last + 1 : now;
+    PutLong(b, serial);
+    ok = ::pwrite(fd, b, 4, 0) == 4;
+  }
+  LastStoreErrno = ok ? 0 : errno;
+  ::close(fd);  // drops the lock
+  return ok && serial != 0;
 }
 
 int ReapPostCommands() {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 // VORLIN.NSN: the MSGID serial last given out, u32 little-endian, shared by
-// every node under its lock. A new serial is above the last one and never
+// every node under an open-file lock on it. A new serial is above the last one and never
 // below the clock's seconds, so a lost file does not bring old numbers back.
 inline constexpr std::string_view kNetSerialFileName = "VORLIN.NSN";
 
