@@ -55,7 +55,7 @@ int ShowSettings() {
   }
   const NetSettings& s = r.Settings;
   std::printf("%s:\n", path.c_str());
-  Show("address", FtnAddressText(s.Address));
+  Show("address", s.Address.Zone ? FtnAddressText(s.Address) : "(not set)");
   Show("area", s.Area);
   Show("jam", s.Jam);
   Show("packets", s.Packets);

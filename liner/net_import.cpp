@@ -34,6 +34,10 @@ constexpr std::size_t kAuthorMax = 35;
 // Messages read under one hold of the base's lock: a few milliseconds.
 constexpr std::uint32_t kMessagesPerLock = 256;
 constexpr std::uint32_t kLookTicks = 9;
+// A wake-up for other work this long after the last look takes the look
+// along, so the look falls in with the message poll's pace instead of
+// waking the door at moments of its own.
+constexpr std::uint32_t kLookSoonestTicks = 5;
 
 struct NetState {
   std::uint32_t Last = 0;
@@ -315,7 +319,7 @@ std::uint32_t LastLookTick = 0;
 void NetWallLookHook() {
   const std::uint32_t now = Ticks();
   const std::uint32_t since = TicksElapsed(LastLookTick, now);
-  if (since <= kLookTicks) return WakeWithinTicks(kLookTicks + 1 - since);
+  if (since < kLookSoonestTicks) return WakeWithinTicks(kLookTicks + 1 - since);
   LastLookTick = now;
   NetImportLook();
   WakeWithinTicks(kLookTicks + 1);

@@ -76,7 +76,11 @@ bool WritePacketFile(const std::string& dir, std::uint32_t serial, const std::st
     ::dup2(writer, STDERR_FILENO);
     ::close(reader);
     ::close(writer);
+    // The door's own signal set-up is not the command's.
     ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
