@@ -10,6 +10,7 @@
 #include "bbs/jam_fixture_support.h"
 #include "liner/liner_test_fixture.h"
 #include "liner/net_settings.h"
+#include "liner/net_test_support.h"
 #include "liner/stats.h"
 #include "liner/tally.h"
 #include "liner/wall.h"
@@ -23,13 +24,7 @@ class NetImportTest : public LinerTest {
  protected:
   void SetUp() override {
     LinerTest::SetUp();
-    ForgetToldProblems();
-    SysopLogToFile = true;
-    SysopLogFilePath = File("VORLIN.LOG");
-    Net = NetSettings{};
-    Net.On = true;
-    ParseFtnAddress("21:1/100", Net.Address);
-    Net.Area = "VORLIN_WALL";
+    UseTestNetwork(dir_);
     Net.Jam = jam_fixture::CopyTo(File("wall"));
     Net.Packets = dir_;
     DefaultWall(LinerWall);
@@ -41,9 +36,7 @@ class NetImportTest : public LinerTest {
     Stats = StatsRecord{1, 1, 1};
   }
   void TearDown() override {
-    Net = NetSettings{};
-    SysopLogToFile = false;
-    SysopLogFilePath.clear();
+    EndTestNetwork();
     LinerTest::TearDown();
   }
   LinerEntry FileWall(int entry) {

@@ -11,6 +11,7 @@
 
 #include "liner/liner_test_fixture.h"
 #include "liner/net_settings.h"
+#include "liner/net_test_support.h"
 #include "platform/runtime/sysop_log.h"
 
 namespace liner_test {
@@ -20,22 +21,14 @@ class NetPostTest : public LinerTest {
  protected:
   void SetUp() override {
     LinerTest::SetUp();
-    ForgetToldProblems();
-    SysopLogToFile = true;
-    SysopLogFilePath = File("VORLIN.LOG");
-    Net = NetSettings{};
-    Net.On = true;
-    ParseFtnAddress("21:1/100", Net.Address);
-    Net.Area = "VORLIN_WALL";
+    UseTestNetwork(dir_);
     Net.Jam = File("wall");
     Net.Packets = File("packets");
     std::filesystem::create_directory(Net.Packets);
   }
   void TearDown() override {
     while (ReapPostCommands() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Net = NetSettings{};
-    SysopLogToFile = false;
-    SysopLogFilePath.clear();
+    EndTestNetwork();
     LinerTest::TearDown();
   }
   std::string Log() { return test_support::ReadWholeFile(File("VORLIN.LOG")); }
