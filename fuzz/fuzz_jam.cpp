@@ -58,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JamMessage m;
     if (JamReadMessage(area, i, m, problem) != JamReadResult::Read) continue;
     if (m.Text.size() > kJamTextLimit) fuzz::Fail("a text longer than the limit was read");
-    for (bool colours : {false, true})
+    for (bool colours : {false, true}) {
       if (!Clean(WallLineOf(m, colours), 47)) fuzz::Fail("a wall line with a control byte or too long");
-    if (!Clean(AuthorOf(m), 35)) fuzz::Fail("an author with a control byte or too long");
+      if (!Clean(AuthorOf(m, colours), 35)) fuzz::Fail("an author with a control byte or too long");
+    }
   }
   JamClose(area);
   return 0;

@@ -270,7 +270,7 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
       st->Ring[st->RingNext] = h;
       st->RingNext = (st->RingNext + 1) % kMsgIdRing;
     }
-    const std::string author = AuthorOf(m);
+    const std::string author = AuthorOf(m, allowColours);
     const std::string text = WallLineOf(m, allowColours);
     if (author.empty() || text.empty()) {
       ++r.Skipped;
@@ -355,8 +355,9 @@ std::string WallLineOf(const JamMessage& m, bool allowColours) {
   return clean;
 }
 
-std::string AuthorOf(const JamMessage& m) {
+std::string AuthorOf(const JamMessage& m, bool allowColours) {
   std::string name = CleanText(m.Sender, NamesUtf8(m.Chrs));
+  if (!allowColours) name = StripColourCodes(name);
   if (name.size() > kAuthorMax) name.resize(kAuthorMax);
   return name;
 }

@@ -40,7 +40,7 @@ struct NetImportReport {
 // `allowColours`, cut to 47 characters.
 std::string WallLineOf(const JamMessage& m, bool allowColours);
 // The sender's name as a wall author: the same clean-up, cut to 35.
-std::string AuthorOf(const JamMessage& m);
+std::string AuthorOf(const JamMessage& m, bool allowColours);
 
 // Takes the new messages (Net must be on). `lockAttempts` 10 ms apart for
 // the JAM base. Answers whether the wall changed; problems go to the

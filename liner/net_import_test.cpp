@@ -51,6 +51,38 @@ class NetImportTest : public LinerTest {
 const char* const kMallory = "x[2J]0;owned @USER @X1Fblue";
 const std::string kBob = std::string("longlonglonglonglonglonglonglonglonglonglonglon");
 
+// A stranger's text as the wall gets it, colour codes allowed and not.
+TEST(NetImportTextTest, BodyLinesJoinedCleanedAndCut) {
+  struct Case {
+    const char* text;
+    const char* chrs;
+    const char* withColours;
+    const char* withoutColours;
+  };
+  const Case cases[] = {
+      {"one\rtwo\r--- tear\r * Origin: x (1:2/3)\r", "", "one two", "one two"},
+      {"\x01KLUDGE: x\rSEEN-BY: 1/1\rbody\n\nnext\r\n---\r", "", "body next", "body next"},
+      {"@X1Fblue\x1B[1m\x07\x7F @USER", "", "@X1Fblue[1m @USER", "blue[1m @USER"},
+      {"caf\xC3\xA9 \xE2\x98\xBA \xF0\x9F\x98\x80 \xFF", "UTF-8 4", "caf\x82  ? ", "caf\x82  ? "},
+      {"caf\xC3\xA9", "CP437 2", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"12345678901234567890123456789012345678901234567890", "", "12345678901234567890123456789012345678901234567",
+       "12345678901234567890123456789012345678901234567"},
+      {"--- only a tear\r", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JamMessage m;
+    m.Text = c.text;
+    m.Chrs = c.chrs;
+    EXPECT_EQ(WallLineOf(m, true), c.withColours);
+    EXPECT_EQ(WallLineOf(m, false), c.withoutColours);
+  }
+  JamMessage m;
+  m.Sender = "@X4EEvil\x1B[2J Name of more than thirty-five characters";
+  EXPECT_EQ(AuthorOf(m, true), "@X4EEvil[2J Name of more than thirt");
+  EXPECT_EQ(AuthorOf(m, false), "Evil[2J Name of more than thirty-fi");
+}
+
 TEST_F(NetImportTest, TakesOtherBoardsLinesOnceInTheAreasOrder) {
   Config.AllowColorMacros = 1;
   NetImportReport r;
