@@ -20,7 +20,7 @@ using test_support::WriteBytes;
 struct Expected {
   const char* Sender;
   const char* OAddress;
-  const char* MsgId;
+  const char* MsgId;  // crashwrite's: its address and a number of the time it ran
   const char* Chrs;
   const char* TextStart;
 };
@@ -28,8 +28,8 @@ struct Expected {
 const Expected kFixture[] = {
     {"Alice", "21:1/100", "21:1/100 00000001", "CP437 2", "Hello from A @X0Fin white\r--- Vorlin 1.10\r"},
     {"J\xC3\xBCrgen", "21:1/101", "21:1/101 00000002", "UTF-8 4", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x98\xBA aus B\r"},
-    {"Carol", "21:1/102", "21:1/102.0 39825d00", "", "first line\rsecond line\r--- CrashWrite"},
-    {"Mallory", "21:1/103", "21:1/103.0 39825d00", "", "x\x1B[2J\x1B]0;owned\x07 @USER @X1F\x7F" "blue\r"},
+    {"Carol", "21:1/102", "21:1/102.0 ", "", "first line\rsecond line\r--- CrashWrite"},
+    {"Mallory", "21:1/103", "21:1/103.0 ", "", "x\x1B[2J\x1B]0;owned\x07 @USER @X1F\x7F" "blue\r"},
     {"J\xC3\xBCrgen", "21:1/101", "21:1/101 00000002", "UTF-8 4", "Gr\xC3\xBC"},
     {"Bob", "21:1/101", "21:1/101 00000004", "CP437 2", "longlonglong"},
 };
@@ -83,7 +83,8 @@ TEST_F(JamReaderTest, ReadsEveryMessageCrashmailWrote) {
     EXPECT_EQ(msgs[i].Number, i + 1);
     EXPECT_EQ(msgs[i].Sender, kFixture[i].Sender);
     EXPECT_EQ(msgs[i].OAddress, kFixture[i].OAddress);
-    EXPECT_EQ(msgs[i].MsgId, kFixture[i].MsgId);
+    EXPECT_EQ(msgs[i].MsgId.rfind(kFixture[i].MsgId, 0), 0u) << msgs[i].MsgId;
+    EXPECT_EQ(msgs[i].MsgId.size(), std::string(kFixture[i].OAddress).size() + (i == 2 || i == 3 ? 11 : 9));
     EXPECT_EQ(msgs[i].Chrs, kFixture[i].Chrs);
     EXPECT_EQ(msgs[i].Text.rfind(kFixture[i].TextStart, 0), 0u) << msgs[i].Text;
     EXPECT_EQ(msgs[i].Attribute & kJamDeleted, 0u);

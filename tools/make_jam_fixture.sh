@@ -4,7 +4,8 @@
 # crashwrite, so the reader's unit tests need no tosser. Run after a build:
 #   bash tools/make_jam_fixture.sh [build]
 # The bytes it makes are kept in the tree; run it again only when the set of
-# messages changes (the tests name them by number).
+# messages changes (the tests name them by number; crashwrite's MSGIDs and
+# the tossing dates differ from run to run, and the tests do not look at them).
 set -euo pipefail
 export TZ=UTC
 cd "$(dirname "$0")/.."

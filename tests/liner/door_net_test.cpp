@@ -265,13 +265,15 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   Write(b_, "Hi A, B here");
   Quit(b_);
 
-  // B to A, taken on A by the mail event's import.
-  const int aBefore = JamCount(a_);
+  // B to A, while A's caller sits at the wall; the mail event's import
+  // after it finds nothing more.
+  StartDoor(a_, "Alice");
   TossAndCall(b_, a_);
-  ASSERT_TRUE(Within(15, [&] { return JamCount(a_) == aBefore + 1; }))
-      << Run("cat " + a_.Root + "/log/crashmail.log");
+  ASSERT_TRUE(Within(15, [&] { return a_.AllWallText().find("Hi A, B here") != std::string::npos; }))
+      << a_.AllWallText() << Run("cat " + a_.Root + "/log/crashmail.log");
+  Quit(a_);
   const std::string import = Run(a_.Door + "/vorlincfg net import 2>&1");
-  EXPECT_NE(import.find("1 lines taken from VORLIN_WALL"), std::string::npos) << import;
+  EXPECT_NE(import.find("0 lines taken from VORLIN_WALL (0 messages read"), std::string::npos) << import;
   wall = a_.AllWallText();
   EXPECT_EQ(Count(wall, "Bea Caller: Hi A, B here\n"), 1) << wall;
   EXPECT_EQ(Count(wall, "Hello wall from A"), 1) << wall;  // A's own line, not taken back from its area
