@@ -218,6 +218,11 @@ class DoorNetTest : public ::testing::Test {
     auto size = fs::file_size(b.Jam() + ".jdx", ec);
     return ec ? 0 : static_cast<int>(size / 8);
   }
+  // The number of the last message the door looked at (VORLIN.NLR).
+  int LastTaken(const Board& b) {
+    auto nlr = ReadBytes(b.Door + "/VORLIN.NLR");
+    return nlr.size() < 4 ? 0 : nlr[0] | (nlr[1] << 8) | (nlr[2] << 16) | (nlr[3] << 24);
+  }
   std::string Run(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -248,13 +253,13 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   Quit(a_);
 
   TossAndCall(a_, b_);
-  ASSERT_TRUE(Within(15, [&] { return b_.AllWallText().find("blue @USER end") != std::string::npos; }))
+  // All three tossed on B, and B's door has looked at all three.
+  ASSERT_TRUE(Within(15, [&] { return JamCount(b_) == 3 && LastTaken(b_) == 3; }))
       << b_.AllWallText() << Run("cat " + b_.Root + "/log/crashmail.log " + b_.Root + "/log/door-*.txt");
   std::string wall = b_.AllWallText();
   EXPECT_EQ(Count(wall, "Alice: Hello wall from A\n"), 1) << wall;
   EXPECT_EQ(Count(wall, "Alice: blue @USER end\n"), 1) << wall;  // B keeps no colour codes
-  EXPECT_EQ(Count(wall, "troll"), 0) << wall;
-  EXPECT_EQ(JamCount(b_), 3);  // the twit's line was tossed, and left out by the door
+  EXPECT_EQ(Count(wall, "troll"), 0) << wall;  // tossed, and left out by the door
   Quit(b_);
 
   // A fresh door on B shows the lines; the macro in the line stays text.
