@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bbs/jam_fixture_support.h"
@@ -222,6 +223,32 @@ TEST_F(NetImportTest, BadInputNeverHurtsTheWall) {
   const std::string log = Log();
   EXPECT_EQ(log.find("does not start"), log.rfind("does not start")) << log;
   EXPECT_NE(log.find("VORLIN.DAT cannot be read"), std::string::npos) << log;
+}
+
+// Two doors (or a door and the mail event) importing at once: the state's
+// lock lets one take the messages, the other finds them taken.
+TEST_F(NetImportTest, TwoImportsAtOnceTakeEachMessageOnce) {
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    if (child == 0) {
+      NetImportReport r;
+      NetImport(r, 100);
+      _exit(r.Added);
+    }
+  }
+  int added = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    added += WEXITSTATUS(status);
+  }
+  EXPECT_EQ(added, 4);
+  std::string wall;
+  for (int e = 1; e <= kWallEntries; ++e) wall += FileWall(e).Text.str() + "\n";
+  EXPECT_EQ(wall.find("first line second line"), wall.rfind("first line second line")) << wall;
+  EXPECT_EQ(FileWall(20).Text.view(), kBob);
 }
 
 TEST_F(NetImportTest, TheLookReadsOnlyWhenTheIndexChanged) {
