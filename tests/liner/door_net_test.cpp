@@ -246,7 +246,7 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   StartDoor(b_, "Bea Caller");
   StartDoor(a_, "Alice");
   Write(a_, "Hello wall from A");
-  Write(a_, "@X1Fblue @USER end");
+  Write(a_, "@X1Fblue\x07 @USER\x01 end");  // a bell, and a ^A that would start a kludge
   Quit(a_);
   StartDoor(a_, "Troll");
   Write(a_, "troll was here");
@@ -258,7 +258,7 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
       << b_.AllWallText() << Run("cat " + b_.Root + "/log/crashmail.log " + b_.Root + "/log/door-*.txt");
   std::string wall = b_.AllWallText();
   EXPECT_EQ(Count(wall, "Alice: Hello wall from A\n"), 1) << wall;
-  EXPECT_EQ(Count(wall, "Alice: blue @USER end\n"), 1) << wall;  // B keeps no colour codes
+  EXPECT_EQ(Count(wall, "Alice: blue @USER end\n"), 1) << wall;  // B keeps no colour codes, no control byte
   EXPECT_EQ(Count(wall, "troll"), 0) << wall;  // tossed, and left out by the door
   Quit(b_);
 
@@ -282,7 +282,7 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   wall = a_.AllWallText();
   EXPECT_EQ(Count(wall, "Bea Caller: Hi A, B here\n"), 1) << wall;
   EXPECT_EQ(Count(wall, "Hello wall from A"), 1) << wall;  // A's own line, not taken back from its area
-  EXPECT_EQ(Count(wall, "@X1Fblue @USER end"), 1) << wall;
+  EXPECT_EQ(Count(wall, "@X1Fblue\x07 @USER\x01 end"), 1) << wall;  // as A's caller typed it
 
   // The same packet tossed on B again, after crashmail's dupe ring forgot it.
   const std::string serial = Run("od -An -tx4 " + a_.Door + "/VORLIN.NSN | tr -d ' \\n'");
