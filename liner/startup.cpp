@@ -15,6 +15,7 @@
 #include "liner/drop_file_choice.h"
 #include "liner/info_screens.h"
 #include "liner/liner_state.h"
+#include "liner/net_import.h"
 #include "liner/stats.h"
 #include "liner/tally.h"
 #include "liner/wall.h"
@@ -99,6 +100,7 @@ void RunVorlin(int argc, const char* const* argv) {
   OpenDataFiles();
   LinesThisCall = 0;
   CountCall();
+  NetStartUp();
   DrawWallScreen();
   for (;;) {
     LastKey = ReadKey();

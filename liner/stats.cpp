@@ -30,6 +30,14 @@ void MergeStats(std::uint8_t* image, bool imageRead, void* context) {
   EncodeStats(current, image);
 }
 
+void MergeRemoteLines(std::uint8_t* image, bool imageRead, void* context) {
+  if (!imageRead) return;  // a file of the wrong size stays as it is
+  StatsRecord current;
+  DecodeStats(image, current);
+  current.Lines = static_cast<std::uint16_t>(current.Lines + *static_cast<std::uint16_t*>(context));
+  EncodeStats(current, image);
+}
+
 }  // namespace
 
 void DecodeStats(const std::uint8_t* b, StatsRecord& s) {
@@ -87,6 +95,12 @@ void CountCall() {
 void CountStoredLine() {
   ++Stats.Lines;
   ++RunCounts.Lines;
+}
+
+bool CountRemoteLines(std::uint16_t lines) {
+  if (lines == 0) return true;
+  Stats.Lines = static_cast<std::uint16_t>(Stats.Lines + lines);
+  return UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeRemoteLines, &lines);
 }
 
 void SaveStats() {

@@ -32,6 +32,9 @@ bool LoadStats();
 // This run's call (added at start-up) and its stored line.
 void CountCall();
 void CountStoredLine();
+// Lines that came from other boards: added to the file's Lines at once (also
+// when no door runs: the mail event's import) and to the figures in memory.
+bool CountRemoteLines(std::uint16_t lines);
 // Adds this run's counts (one call, its lines, one writer call when
 // LinesThisCall is above 0) to the file's current values.
 void SaveStats();

@@ -42,12 +42,20 @@ void DrawPlace(int place, const UserTally& slot, std::uint8_t nameColour, std::u
   Write(count);
 }
 
+struct CountRequest {
+  const TallyCount* Counts;
+  std::size_t N;
+  UserTally* Table;
+  bool Merged = false;
+};
+
 void MergeCount(std::uint8_t* image, bool imageRead, void* context) {
-  if (imageRead) DecodeTally(image, UserTable);
-  TallyAdd(UserTable, *static_cast<std::string_view*>(context));
-  SortTally(UserTable);
-  EncodeTally(UserTable, image);
-  *static_cast<std::string_view*>(context) = {};
+  auto* req = static_cast<CountRequest*>(context);
+  if (imageRead) DecodeTally(image, req->Table);
+  for (std::size_t i = 0; i < req->N; ++i) TallyAdd(req->Table, req->Counts[i].Name, req->Counts[i].Lines);
+  SortTally(req->Table);
+  EncodeTally(req->Table, image);
+  req->Merged = true;
 }
 
 }  // namespace
@@ -74,20 +82,20 @@ int TallyUsed(const UserTally* table) {
   return n;
 }
 
-bool TallyAdd(UserTally* table, std::string_view name) {
+bool TallyAdd(UserTally* table, std::string_view name, std::uint16_t lines) {
   if (name.empty()) return false;
   std::string key = UpperCase(name);
   int used = TallyUsed(table);
   for (int i = 0; i < used; ++i) {
     if (UpperCase(table[i].Name.view()) == key) {
-      ++table[i].Lines;
+      table[i].Lines = static_cast<std::uint16_t>(table[i].Lines + lines);
       return true;
     }
   }
   // All 1700 slots taken: the new author is not counted.
   if (used == kTallySlots) return false;
   table[used].Name = name;
-  table[used].Lines = 1;
+  table[used].Lines = lines;
   return true;
 }
 
@@ -155,14 +163,27 @@ bool LoadUsers() {
 
 void CountLine(std::string_view name) {
   if (!UserTable) return;
-  std::string_view pending = name;
-  bool written = UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &pending);
+  const TallyCount one{std::string(name), 1};
+  CountRequest req{&one, 1, UserTable};
+  bool written = UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &req);
   // Not merged (no file, or no lock): count in memory only.
   if (!written) ReportStoreFailure(kTallyFileName, "a line was not counted");
-  if (!pending.empty()) {
-    TallyAdd(UserTable, pending);
+  if (!req.Merged) {
+    TallyAdd(UserTable, name);
     SortTally(UserTable);
   }
+}
+
+bool CountLines(const std::vector<TallyCount>& counts) {
+  if (counts.empty()) return true;
+  std::vector<UserTally> scratch;
+  UserTally* table = UserTable;
+  if (!table) {
+    scratch.resize(kTallySlots);
+    table = scratch.data();
+  }
+  CountRequest req{counts.data(), counts.size(), table};
+  return UpdateDataFile(ProgramFilePath(kTallyFileName), kTallyFileSize, MergeCount, &req);
 }
 
 void ReleaseUsers() {

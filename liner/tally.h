@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/pstring.h"
 
@@ -36,7 +37,7 @@ int TallyUsed(const UserTally* table);
 // to the first slot of that name, else to a new slot at the end. False, with
 // the table unchanged, when the name is new and all slots are in use (or the
 // name is empty, which would read as a free slot).
-bool TallyAdd(UserTally* table, std::string_view name);
+bool TallyAdd(UserTally* table, std::string_view name, std::uint16_t lines = 1);
 // Bubble passes that move larger counts up; equal counts keep their order.
 void SortTally(UserTally* table);
 // Upper case for a to z, then every capital I back to a small i.
@@ -48,5 +49,12 @@ bool LoadUsers();
 // Counts a stored line for the author and writes the file (merged with the
 // other nodes' counts).
 void CountLine(std::string_view name);
+// Several authors' lines at once, in one update of the file (lines that came
+// from other boards). Works on the file alone when the table is not loaded.
+struct TallyCount {
+  std::string Name;
+  std::uint16_t Lines = 0;
+};
+bool CountLines(const std::vector<TallyCount>& counts);
 void ReleaseUsers();
 void DrawTopTen();

@@ -10,25 +10,33 @@
 
 std::string AuthorName() { return CallerAuthorName(FlagSet(Config.UseHandle)); }
 
-bool NameInTwitList(std::string_view path, std::string_view name) {
+std::vector<std::string> ReadTwitList(std::string_view path) {
+  std::vector<std::string> names;
   TextFile* list = nullptr;
   if (!TextOpen(list, path, 0x40)) {
     // The sysop's list exists but cannot be read: keep it, bar nobody.
-    if (FileExists(path)) return false;
+    if (FileExists(path)) return names;
     TextFile* created = nullptr;
     if (TextRewrite(created, path, 0x41)) TextClose(created);
     // Neither readable nor creatable: there is no list to bar anyone.
-    if (!TextOpen(list, path, 0x40)) return false;
+    if (!TextOpen(list, path, 0x40)) return names;
   }
-  std::string key = UpperCase(name);
-  bool listed = false;
-  while (!listed && !TextEof(list)) {
+  while (!TextEof(list)) {
     std::string line = TextReadLn(list);
     if (!line.empty() && line[0] == ';') continue;
-    listed = UpperCase(line) == key;
+    names.push_back(UpperCase(line));
   }
   TextClose(list);
-  return listed;
+  return names;
 }
+
+bool NameInList(const std::vector<std::string>& upperNames, std::string_view name) {
+  const std::string key = UpperCase(name);
+  for (const std::string& n : upperNames)
+    if (n == key) return true;
+  return false;
+}
+
+bool NameInTwitList(std::string_view path, std::string_view name) { return NameInList(ReadTwitList(path), name); }
 
 bool IsTwit() { return NameInTwitList(ProgramFilePath(kTwitFileName), AuthorName()); }

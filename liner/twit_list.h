@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kTwitFileName = "TWIT.LST";
 
@@ -14,4 +15,8 @@ std::string AuthorName();
 // Whether `name` is listed in the twit file at `path`. A missing file is
 // created empty (so nobody is listed).
 bool NameInTwitList(std::string_view path, std::string_view name);
+// The names of the twit file at `path` in upper case, comments left out (a
+// missing file is created empty), for many look-ups in a row.
+std::vector<std::string> ReadTwitList(std::string_view path);
+bool NameInList(const std::vector<std::string>& upperNames, std::string_view name);
 bool IsTwit();

@@ -86,20 +86,30 @@ bool CreateWallFile() {
   return true;
 }
 
-struct StoreRequest {
-  std::string_view Text;
-  std::string_view Author;
-  bool Stored = false;
+struct WallChangeRequest {
+  WallChange Change;
+  void* Context;
+  bool Changed = false;
 };
 
 // Under the lock: the file's wall (the other nodes' lines included) becomes
-// the wall in memory, then the new line goes in.
-void MergeStore(std::uint8_t* image, bool imageRead, void* context) {
-  auto* req = static_cast<StoreRequest*>(context);
+// the wall in memory, then the change goes in.
+void MergeChange(std::uint8_t* image, bool imageRead, void* context) {
+  auto* req = static_cast<WallChangeRequest*>(context);
   if (imageRead) DecodeWall(image, LinerWall);
-  PushLine(LinerWall, req->Text, req->Author);
+  req->Change(LinerWall, req->Context);
   EncodeWall(LinerWall, image);
-  req->Stored = true;
+  req->Changed = true;
+}
+
+struct StoreRequest {
+  std::string_view Text;
+  std::string_view Author;
+};
+
+void PushStored(LinerEntry* wall, void* context) {
+  auto* req = static_cast<StoreRequest*>(context);
+  PushLine(wall, req->Text, req->Author);
 }
 
 }  // namespace
@@ -149,12 +159,19 @@ bool LoadWall() {
   return CreateWallFile();
 }
 
+bool ChangeWall(WallChange change, void* context) {
+  WallChangeRequest req{change, context};
+  bool written = UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeChange, &req);
+  return written && req.Changed;
+}
+
 bool StoreLine(std::string_view text, std::string_view author) {
   StoreRequest req{text, author};
-  bool written = UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeStore, &req);
+  WallChangeRequest change{PushStored, &req};
+  bool written = UpdateDataFile(ProgramFilePath(kWallFileName), kWallFileSize, MergeChange, &change);
   // No file (deleted since start-up) or no lock: the wall on screen still
   // shows the line.
-  if (!req.Stored) PushLine(LinerWall, text, author);
+  if (!change.Changed) PushLine(LinerWall, text, author);
   return written;
 }
 

@@ -41,6 +41,12 @@ bool LoadWall();
 // Answers whether the line is in the file; when not (no file, no lock, a full
 // disk) the wall in memory still shows it, and the caller must be told.
 bool StoreLine(std::string_view text, std::string_view author);
+// The same read-merge-replace for any change: under the file's lock the
+// file's wall becomes the wall in memory, then `change` works on it. Answers
+// whether the file was written; `change` is not called when there is no file
+// or no lock.
+using WallChange = void (*)(LinerEntry* wall, void* context);
+bool ChangeWall(WallChange change, void* context);
 
 // Draws entries `first` to 20, entry i on row i - first + 2 (first = 2 frees
 // row 21 for the inline editor).

@@ -9,6 +9,7 @@
 #include "liner/builtin_art.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
+#include "liner/net_post.h"
 #include "liner/press_enter.h"
 #include "liner/read_liner.h"
 #include "liner/stats.h"
@@ -55,6 +56,7 @@ bool StoreTypedLine() {
     ReportStoreFailure(kWallFileName, "the line of " + author + " was not stored");
     return false;
   }
+  NetPostLine(LinerInput, author);
   CountLine(author);
   ++LinesThisCall;
   CountStoredLine();

@@ -5,13 +5,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for p in cmake g++ make libgtest-dev libvterm-dev nlohmann-json3-dev chromium-headless-shell tmux clang; do
+for p in cmake g++ make libgtest-dev libvterm-dev nlohmann-json3-dev chromium-headless-shell tmux clang binkd crashmail; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if (( ${#need[@]} )); then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}"
+  # The binkd package starts a mailer on every interface; the tests run their
+  # own on the loopback only.
+  if [[ " ${need[*]} " == *" binkd "* ]]; then
+    $SUDO systemctl disable --now binkd.service >/dev/null 2>&1 || $SUDO service binkd stop >/dev/null 2>&1 || true
+  fi
 fi
 # libFuzzer's run time comes with clang's compiler-rt package (recommended, not required, by clang).
 if [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/tools/net_command.h"
 #include "config/tools/tool_output.h"
 #include "config/tools/wall_tools.h"
 #include "platform/files/platform_init.h"
@@ -20,6 +21,9 @@ const ToolCommand kToolCommands[] = {
     {"stats", "[reset]", "the calls and lines counters (reset: 1, 1, 1, as a new file)", RunStatsCommand},
     {"export", "json|html [--to FILE]", "wall, top ten and statistics; --to replaces FILE in one step",
      RunExportCommand},
+    {"net", "", "the echomail settings (VORLIN.NET), what is wrong with them, the state", RunNetCommand},
+    {"net import", "", "takes the echo area's new messages onto the wall (after the tosser ran)",
+     RunNetImportCommand},
 };
 const std::size_t kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];
 
@@ -39,7 +43,8 @@ std::string HelpText() {
       "Commands:\n";
   for (std::size_t i = 0; i < kToolCommandCount; ++i) {
     const ToolCommand& c = kToolCommands[i];
-    text += "  " + std::string(c.Name) + " " + std::string(c.Words) + "\n      " + std::string(c.Help) + "\n";
+    text += "  " + std::string(c.Name) + (c.Words.empty() ? "" : " " + std::string(c.Words)) + "\n      " +
+            std::string(c.Help) + "\n";
   }
   text +=
       "\n"
