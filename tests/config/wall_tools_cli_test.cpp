@@ -102,7 +102,8 @@ TEST_F(WallToolsTest, HelpAndVersionPrintOnStandardOutputAndReadNothing) {
     EXPECT_EQ(r.Exit, 0) << option;
     EXPECT_EQ(r.Err, "") << option;
     for (std::size_t i = 0; i < kToolCommandCount; ++i)
-      EXPECT_NE(r.Out.find("  " + std::string(kToolCommands[i].Name) + " " + std::string(kToolCommands[i].Words) +
+      EXPECT_NE(r.Out.find("  " + std::string(kToolCommands[i].Name) +
+                           (kToolCommands[i].Words.empty() ? "" : " " + std::string(kToolCommands[i].Words)) +
                            "\n      " + std::string(kToolCommands[i].Help)),
                 std::string::npos)
           << kToolCommands[i].Name << "\n" << r.Out;
