@@ -128,6 +128,7 @@ bool LoadUsers() {
       DecodeTally(raw, UserTable);
       return true;
     case DataRead::WrongSize:
+    case DataRead::Unreadable:
       ReleaseUsers();
       return false;
     case DataRead::Missing:
