@@ -8,6 +8,7 @@
 
 #include "bbs/marauder.h"
 #include "bbs/message_file.h"
+#include "bbs/node_lines.h"
 #include "bbs/online_messages.h"
 #include "bbs/ra_unit.h"
 #include "kernel/input.h"
@@ -49,10 +50,11 @@ void BlankRest(const MessageField& f, std::size_t index, std::size_t from) {
 // it was typed.
 const char* Deliver(std::uint8_t node, bool stillOnline, const std::vector<std::string>& lines) {
   if (!stillOnline) return kMessageLoggedOff;
-  return AppendOnlineMessage(OnlineMessagePath(node),
-                             OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines))
-             ? kMessageSent
-             : kMessageNotSent;
+  const std::string path = OnlineMessagePath(node);
+  if (AppendOnlineMessage(path, OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines)))
+    return kMessageSent;
+  ReportNodeFileFailure(path, "a message to node " + std::to_string(node) + " was not delivered");
+  return kMessageNotSent;
 }
 
 void RemoveTrailingEmptyLines(std::vector<std::string>& lines) {

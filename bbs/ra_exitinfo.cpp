@@ -4,12 +4,15 @@
 // write time and the three words it keeps in the reserved tail); every other
 // byte goes back as the BBS wrote it.
 #include <algorithm>
+#include <cerrno>
 
+#include "bbs/node_lines.h"
 #include "bbs/ra_paths.h"
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
 #include "kernel/drop_file.h"
 #include "platform/files/env.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
@@ -54,18 +57,15 @@ std::uint16_t DownloadAllowance(const LimitsRecord& limits) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, 65535));
 }
 
-// Overwrites the file in place when it is there with the record's size (one
-// write at offset 0, so the file is never short); creates it otherwise.
+// The whole record in one rename: the BBS finds the file as it was or as the
+// door leaves it, never short or half written, whatever stops the door. A
+// read-only file stays as it is, also for root.
 bool WriteImage(const std::string& path) {
-  FileRecord f;
-  bool open = false;
-  if (FileExists(path) && FileOpen(f, path, 0x11)) {
-    open = FileSize(f) == kExitInfoSize && FileSeek(f, 0);
-    if (!open) FileClose(f);
+  if (FileExists(path) && FileIsReadOnly(path)) {
+    LastStoreErrno = EACCES;
+    return false;
   }
-  if (!open && !FileCreate(f, path, 0x11)) return false;
-  bool ok = FileWrite(f, ExitInfoImage.data(), static_cast<std::uint16_t>(kExitInfoSize));
-  return FileClose(f) && ok;
+  return ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(ExitInfoImage.data()), kExitInfoSize));
 }
 
 }  // namespace
@@ -147,5 +147,8 @@ void SaveExitInfo() {
   PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
   PutImageWord(Image(), F::TimeLimit, Session.MinutesLeft);
 
-  if (WriteImage(ExitInfoPath)) LastWriteTime = writeTime;
+  if (WriteImage(ExitInfoPath))
+    LastWriteTime = writeTime;
+  else
+    ReportNodeFileFailure(ExitInfoPath, "the caller's time and settings were not given back to the BBS");
 }

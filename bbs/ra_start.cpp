@@ -112,7 +112,7 @@ void RaExitHandler() {
   RemoveExitProc(RaExitHandler);
   ActivityPrefix.clear();
   if (StartActivityKept)
-    WriteFileBytes(ActivityFilePath(), StartActivityBytes);
+    RestoreActivityBytes(StartActivityBytes);
   else
     SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
   SaveExitInfo();

@@ -1,12 +1,20 @@
 #include "liner/twit_list.h"
 
+#include <cerrno>
+
 #include "config/config_file.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
+#include "liner/sysop_report.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 #include "platform/files/text_file.h"
 #include "platform/text/strings.h"
+
+namespace {
+bool CreationFailureTold = false;
+}
 
 std::string AuthorName() { return CallerAuthorName(FlagSet(Config.UseHandle)); }
 
@@ -16,7 +24,16 @@ bool NameInTwitList(std::string_view path, std::string_view name) {
     // The sysop's list exists but cannot be read: keep it, bar nobody.
     if (FileExists(path)) return false;
     TextFile* created = nullptr;
-    if (TextRewrite(created, path, 0x41)) TextClose(created);
+    errno = 0;
+    if (TextRewrite(created, path, 0x41)) {
+      TextClose(created);
+    } else if (!CreationFailureTold) {
+      // Told once a run: a door directory that takes no new file fails so at
+      // every line.
+      CreationFailureTold = true;
+      LastStoreErrno = errno != 0 ? errno : EIO;
+      ReportStoreFailure(kTwitFileName, "the empty list could not be created");
+    }
     // Neither readable nor creatable: there is no list to bar anyone.
     if (!TextOpen(list, path, 0x40)) return false;
   }
