@@ -101,21 +101,19 @@ bool AppendOnlineMessage(std::string_view path, std::string_view text) {
     LastStoreErrno = errno != 0 ? errno : EIO;
     return false;
   }
-  // A message written in part (a disk that filled up on the way) is cut off
-  // again: the recipient's reader would take the piece for a whole message,
-  // and the next one would run on from it.
+  // A message written in part (a disk that filled up on the way) or not
+  // flushed is cut off again: the recipient's reader would take the piece for
+  // a whole message, and the next one would run on from it. Once flushed the
+  // message is in the file, whatever the close answers.
   struct stat before;
   bool ok = fstat(fd, &before) == 0;
   int err = errno;
-  if (ok && !WriteToDescriptor(fd, text)) {
+  if (ok && !(WriteToDescriptor(fd, text) && fsync(fd) == 0)) {
     err = errno;
     ok = false;
     (void)!ftruncate(fd, before.st_size);
   }
-  if (::close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
+  ::close(fd);
   LastStoreErrno = ok ? 0 : (err != 0 ? err : EIO);
   return ok;
 }

@@ -86,6 +86,7 @@ std::string ExitInfoProblem() {
 
 bool LoadExitInfo() {
   std::string path = FindExitInfo();
+  RemoveDeadWritersTemps(path);
   FileRecord f;
   if (!FileOpen(f, path, 0x40)) return false;
   std::array<std::uint8_t, kExitInfoSize> image{};

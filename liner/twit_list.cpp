@@ -27,9 +27,9 @@ bool NameInTwitList(std::string_view path, std::string_view name) {
     errno = 0;
     if (TextRewrite(created, path, 0x41)) {
       TextClose(created);
-    } else if (!CreationFailureTold) {
+    } else if (!CreationFailureTold && !FileExists(path)) {
       // Told once a run: a door directory that takes no new file fails so at
-      // every line.
+      // every line. A file made before the failure is the empty list.
       CreationFailureTold = true;
       LastStoreErrno = errno != 0 ? errno : EIO;
       ReportStoreFailure(kTwitFileName, "the empty list could not be created");
