@@ -31,6 +31,8 @@ int gCount = 0;
 bool gReached = false;
 bool gDiskFull = false;  // after a DiskFull write: the disk has no room left
 
+// Only calls on files count: not the pipes, terminals and sockets a test
+// or a door also writes to.
 bool OnFile(int fd) {
   struct stat st;
   return fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
@@ -38,34 +40,38 @@ bool OnFile(int fd) {
 
 enum class Verdict { Pass, Fail, HalfWrite };
 
-// Counts a call on a file and answers what becomes of it; `err` is the
-// errno of a failure.
-Verdict Judge(bool isWrite, bool canBeFull, int& err) {
-  if (!gArmed) return Verdict::Pass;
+// Counts a call on a file and answers what becomes of it, with errno set for
+// a failure. `canBeFull`: the call can meet a full disk (else it meets EIO).
+Verdict Judge(bool onFile, bool isWrite, bool canBeFull) {
+  if (!gArmed || !onFile) return Verdict::Pass;
   ++gCount;
+  Verdict verdict = Verdict::Pass;
+  int err = 0;
   if (gDiskFull && isWrite) {
     err = ENOSPC;
-    return Verdict::Fail;
+    verdict = Verdict::Fail;
+  } else if (gCount == gAt) {
+    gReached = true;
+    switch (gFault) {
+      case Fault::Kill:
+        ::kill(getpid(), SIGKILL);
+        for (;;) pause();
+      case Fault::IoError:
+        err = EIO;
+        verdict = Verdict::Fail;
+        break;
+      case Fault::DiskFull:
+        err = canBeFull ? ENOSPC : EIO;
+        verdict = isWrite ? Verdict::HalfWrite : Verdict::Fail;
+        gDiskFull = gDiskFull || isWrite;
+        break;
+    }
   }
-  if (gCount != gAt) return Verdict::Pass;
-  gReached = true;
-  switch (gFault) {
-    case Fault::Kill:
-      ::kill(getpid(), SIGKILL);
-      for (;;) pause();
-    case Fault::IoError:
-      err = EIO;
-      return Verdict::Fail;
-    case Fault::DiskFull:
-      err = canBeFull ? ENOSPC : EIO;
-      if (isWrite) {
-        gDiskFull = true;
-        return Verdict::HalfWrite;
-      }
-      return Verdict::Fail;
-  }
-  return Verdict::Pass;
+  if (verdict != Verdict::Pass) errno = err;
+  return verdict;
 }
+
+bool OnFileWhenCounting(int fd) { return gArmed && OnFile(fd); }
 
 }  // namespace
 
@@ -98,6 +104,7 @@ const char* FaultName(Fault fault) {
 }  // namespace fault_test
 
 using fault_test::Judge;
+using fault_test::OnFileWhenCounting;
 using fault_test::Verdict;
 
 extern "C" {
@@ -110,78 +117,51 @@ int __wrap_open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  int err = 0;
-  if (Judge(false, (flags & O_CREAT) != 0, err) == Verdict::Fail) {
-    errno = err;
-    return -1;
-  }
+  if (Judge(true, false, (flags & O_CREAT) != 0) != Verdict::Pass) return -1;
   return __real_open(path, flags, mode);
 }
 
 ssize_t __wrap_read(int fd, void* buf, size_t count) {
-  int err = 0;
-  if (fault_test::OnFile(fd) && Judge(false, false, err) != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (Judge(OnFileWhenCounting(fd), false, false) != Verdict::Pass) return -1;
   return __real_read(fd, buf, count);
 }
 
+// A write that meets a full disk writes half of its bytes first.
 ssize_t __wrap_write(int fd, const void* buf, size_t count) {
-  int err = 0;
-  Verdict v = fault_test::OnFile(fd) ? Judge(true, true, err) : Verdict::Pass;
+  Verdict v = Judge(OnFileWhenCounting(fd), true, true);
   if (v == Verdict::HalfWrite && count > 1) return __real_write(fd, buf, count / 2);
-  if (v != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (v != Verdict::Pass) return -1;
   return __real_write(fd, buf, count);
 }
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t count, off_t offset) {
-  int err = 0;
-  Verdict v = fault_test::OnFile(fd) ? Judge(true, true, err) : Verdict::Pass;
+  Verdict v = Judge(OnFileWhenCounting(fd), true, true);
   if (v == Verdict::HalfWrite && count > 1) return __real_pwrite(fd, buf, count / 2, offset);
-  if (v != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (v != Verdict::Pass) return -1;
   return __real_pwrite(fd, buf, count, offset);
 }
 
 int __wrap_ftruncate(int fd, off_t length) {
-  int err = 0;
-  if (fault_test::OnFile(fd) && Judge(false, true, err) != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (Judge(OnFileWhenCounting(fd), false, true) != Verdict::Pass) return -1;
   return __real_ftruncate(fd, length);
 }
 
 int __wrap_fsync(int fd) {
-  int err = 0;
-  if (fault_test::OnFile(fd) && Judge(false, true, err) != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (Judge(OnFileWhenCounting(fd), false, true) != Verdict::Pass) return -1;
   return __real_fsync(fd);
 }
 
 int __wrap_rename(const char* from, const char* to) {
-  int err = 0;
-  if (Judge(false, true, err) != Verdict::Pass) {
-    errno = err;
-    return -1;
-  }
+  if (Judge(true, false, true) != Verdict::Pass) return -1;
   return __real_rename(from, to);
 }
 
 // A close that fails has still closed the descriptor, as on Linux: its locks
 // go with it.
 int __wrap_close(int fd) {
-  int err = 0;
-  bool fail = fault_test::OnFile(fd) && Judge(false, true, err) != Verdict::Pass;
-  int result = __real_close(fd);
+  const bool fail = Judge(OnFileWhenCounting(fd), false, true) != Verdict::Pass;
+  const int err = errno;
+  const int result = __real_close(fd);
   if (!fail) return result;
   errno = err;
   return -1;
