@@ -8,13 +8,13 @@
 
 #include "bbs/marauder.h"
 #include "bbs/message_file.h"
-#include "bbs/node_lines.h"
 #include "bbs/online_messages.h"
 #include "bbs/ra_unit.h"
 #include "kernel/input.h"
 #include "kernel/macros.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
+#include "platform/files/store_report.h"
 #include "platform/text/strings.h"
 
 namespace {
@@ -53,7 +53,7 @@ const char* Deliver(std::uint8_t node, bool stillOnline, const std::vector<std::
   const std::string path = OnlineMessagePath(node);
   if (AppendOnlineMessage(path, OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines)))
     return kMessageSent;
-  ReportNodeFileFailure(path, "a message to node " + std::to_string(node) + " was not delivered");
+  ReportUnwrittenFile(path, "a message to node " + std::to_string(node) + " was not delivered");
   return kMessageNotSent;
 }
 

@@ -1,12 +1,10 @@
 #include "bbs/node_lines.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/text_file.h"
-#include "platform/runtime/sysop_log.h"
 #include "platform/text/pstring.h"
 
 namespace {
@@ -39,18 +37,6 @@ bool WriteFileBytes(std::string_view path, std::string_view bytes) {
     return false;
   }
   return ReplaceFileContents(path, bytes, false);
-}
-
-void ReportNodeFileFailure(std::string_view path, std::string_view what) {
-  std::size_t cut = path.find_last_of("/\\");
-  std::string line = "vorlin: ";
-  line += cut == std::string_view::npos ? path : path.substr(cut + 1);
-  line += ": ";
-  line += what;
-  line += " (";
-  line += LastStoreErrno ? std::strerror(LastStoreErrno) : "not written";
-  line += ")";
-  WriteSysopLog(line);
 }
 
 bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes) {

@@ -24,7 +24,3 @@ std::string ReadFirstLine(std::string_view path);
 bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes);
 // The same for bytes written unchanged.
 bool WriteFileBytes(std::string_view path, std::string_view bytes);
-
-// The sysop's log line for a node file not written: "vorlin: NAME: what
-// (reason)".
-void ReportNodeFileFailure(std::string_view path, std::string_view what);

@@ -8,6 +8,7 @@
 
 #include "kernel/session.h"
 #include "platform/files/file_record.h"
+#include "platform/files/store_report.h"
 
 namespace {
 constexpr std::size_t kPrefixMax = 20;
@@ -17,7 +18,7 @@ constexpr std::size_t kPrefixMax = 20;
 bool FailureTold = false;
 
 void NoteActivityWrite(bool written, const std::string& path) {
-  if (!written && !FailureTold) ReportNodeFileFailure(path, "what the caller does was not written");
+  if (!written && !FailureTold) ReportUnwrittenFile(path, "what the caller does was not written");
   FailureTold = !written;
 }
 }  // namespace

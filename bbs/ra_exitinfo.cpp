@@ -15,6 +15,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
+#include "platform/files/store_report.h"
 #include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
@@ -151,5 +152,5 @@ void SaveExitInfo() {
   if (WriteImage(ExitInfoPath))
     LastWriteTime = writeTime;
   else
-    ReportNodeFileFailure(ExitInfoPath, "the caller's time and settings were not given back to the BBS");
+    ReportUnwrittenFile(ExitInfoPath, "the caller's time and settings were not given back to the BBS");
 }
