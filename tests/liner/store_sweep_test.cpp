@@ -173,7 +173,7 @@ struct StoreRow {
   std::vector<FileNotice> files;
   const char* callerNotice;  // sent to the caller when the first file is left unwritten; nullptr: none
   // What the caller is told where the store is not tried, because a file it
-  // needs first could not be read (the recipient's node status); nullptr: none.
+  // needs first could not be read (the recipient's node status).
   std::vector<const char*> refusals;
   void (*prepare)(const std::string& dir);
   bool (*start)();
