@@ -289,6 +289,15 @@ bool ReplaceFileContents(std::string_view path, std::string_view data, bool dura
   if (ok && ::rename(temp.c_str(), host.c_str()) != 0) {
     ok = false;
     err = errno;
+    // A shared directory with the sticky bit (mode 1777) takes new files but
+    // lets no one replace another user's: a file writable for us is then
+    // overwritten in place, as one in a directory that takes no new files.
+    struct stat st;
+    if (DirectoryRefuses(err) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(host.c_str(), W_OK) == 0) {
+      ::unlink(temp.c_str());
+      return OverwriteInPlace(host, data);
+    }
   }
   if (!ok) {
     ::unlink(temp.c_str());

@@ -45,8 +45,9 @@ void RemoveDeadWritersTemps(std::string_view dataPath);
 // Writes `data` to a temporary file in the same directory, flushes it to the
 // disk and renames it over `path`. False with LastFileError set on failure; the
 // old file is then untouched (a full disk, a file-size limit) and no temporary
-// file stays. In a directory that takes no new files an existing file is
-// overwritten in place instead. Temporary files of dead writers of `path` go
+// file stays. In a directory that takes no new files, and in a sticky one
+// (mode 1777) where another user's file cannot be renamed over, an existing
+// file that may be written is overwritten in place instead. Temporary files of dead writers of `path` go
 // first. Not `durable`: the rename alone makes it atomic for other processes,
 // without waiting for the disk (a status file that only matters while the
 // machine runs).

@@ -254,6 +254,23 @@ TEST_F(FileLockTest, ReadOnlyDirectoryWritesInPlace) {
   EXPECT_EQ(CountEntries(), 2);  // no lock file, no temporary file
 }
 
+// A shared directory with the sticky bit lets nobody rename over another
+// user's file: a file the door may write is then overwritten in place.
+TEST_F(FileLockTest, StickyDirectoryWritesAnotherUsersFileInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  test_support::WriteWholeFile(dir_ + "USERDOES.1", "the BBS's line");
+  chmod((dir_ + "USERDOES.1").c_str(), 0666);
+  chmod(dir_.c_str(), 01777);
+  int code = InChild([&] {
+    if (!test_support::BecomeOrdinaryUser()) return 10;
+    return ReplaceFileContents(dir_ + "USERDOES.1", "the door's line", false) ? 0 : 11;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("USERDOES.1"), "the door's line");
+  EXPECT_EQ(CountEntries(), 1);  // no temporary file
+}
+
 // A write that does not fit (a file-size limit, a full file system) leaves
 // the old file whole and no temporary file behind.
 TEST_F(FileLockTest, AFullDiskLeavesTheOldFileWhole) {
