@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "bbs/node_lines.h"
 #include "bbs/ra_paths.h"
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
@@ -15,8 +14,8 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
-#include "platform/files/store_report.h"
 #include "platform/files/paths.h"
+#include "platform/files/store_report.h"
 #include "platform/text/strings.h"
 
 std::array<std::uint8_t, kExitInfoSize> ExitInfoImage{};
@@ -66,7 +65,8 @@ bool WriteImage(const std::string& path) {
     LastStoreErrno = EACCES;
     return false;
   }
-  return ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(ExitInfoImage.data()), kExitInfoSize));
+  const auto* bytes = reinterpret_cast<const char*>(ExitInfoImage.data());
+  return ReplaceFileContents(path, std::string_view(bytes, kExitInfoSize));
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(ExitInfoTest, FileInAnotherLetterCaseIsFoundAndWrittenBackInPlace) {
 
 // The node directory turned into a plain file after the load: the save cannot
 // create anything there, changes nothing and only tells the sysop.
-TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryIsSilent) {
+TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryChangesNothing) {
   WriteBbs();
   WriteCaller();
   ASSERT_TRUE(LoadExitInfo());

@@ -203,7 +203,8 @@ const StoreRow kStores[] = {
      nullptr, {}, PrepareAll, BbsStart, nullptr, ChangeWhatTheCallerDoes, std::nullopt},
     {"EXITINFO.BBS given back",
      {{"EXITINFO.BBS", "vorlin: EXITINFO.BBS: the caller's time and settings were not given back to the BBS ("}},
-     nullptr, {}, PrepareAll, BbsStart, nullptr, GiveTheDropFileBack, ClockBytes{"EXITINFO.BBS", ExitInfoField::WriteTime, 6}},
+     nullptr, {}, PrepareAll, BbsStart, nullptr, GiveTheDropFileBack,
+     ClockBytes{"EXITINFO.BBS", ExitInfoField::WriteTime, 6}},
 };
 
 // ---- one run of a door -------------------------------------------------------
