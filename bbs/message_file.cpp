@@ -14,6 +14,7 @@
 
 #include "bbs/ra_unit.h"
 #include "platform/files/clock.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 #include "platform/runtime/descriptor_write.h"
@@ -96,9 +97,25 @@ std::string OnlineMessageText(std::uint8_t fromNode, std::string_view fromName,
 
 bool AppendOnlineMessage(std::string_view path, std::string_view text) {
   const int fd = OpenLocked(HostPath(path), true);
-  if (fd < 0) return false;
-  const bool ok = WriteToDescriptor(fd, text);
-  return ::close(fd) == 0 && ok;
+  if (fd < 0) {
+    LastStoreErrno = errno != 0 ? errno : EIO;
+    return false;
+  }
+  // A message written in part (a disk that filled up on the way) or not
+  // flushed is cut off again: the recipient's reader would take the piece for
+  // a whole message, and the next one would run on from it. Once flushed the
+  // message is in the file, whatever the close answers.
+  struct stat before;
+  bool ok = fstat(fd, &before) == 0;
+  int err = errno;
+  if (ok && !(WriteToDescriptor(fd, text) && fsync(fd) == 0)) {
+    err = errno;
+    ok = false;
+    (void)!ftruncate(fd, before.st_size);
+  }
+  ::close(fd);
+  LastStoreErrno = ok ? 0 : (err != 0 ? err : EIO);
+  return ok;
 }
 
 bool TakeOnlineMessages(std::string_view path, std::string& content) {

@@ -30,8 +30,8 @@ std::string OnlineMessagePath(std::uint8_t node);  // SemaphoreDir + NODE<n>.RA
 std::string OnlineMessageText(std::uint8_t fromNode, std::string_view fromName,
                               const std::vector<std::string>& lines);
 
-// Appends `text` to the file (created when missing). False when the file
-// cannot be opened or written.
+// Appends `text` to the file (created when missing), whole or not at all.
+// False when the file cannot be opened or written (LastStoreErrno tells why).
 bool AppendOnlineMessage(std::string_view path, std::string_view text);
 // Reads the whole file (up to kMessageFileLimit) and deletes it. False when
 // there is no file to open.

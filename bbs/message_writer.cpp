@@ -14,6 +14,7 @@
 #include "kernel/macros.h"
 #include "kernel/output.h"
 #include "kernel/session.h"
+#include "platform/files/store_report.h"
 #include "platform/text/strings.h"
 
 namespace {
@@ -49,10 +50,11 @@ void BlankRest(const MessageField& f, std::size_t index, std::size_t from) {
 // it was typed.
 const char* Deliver(std::uint8_t node, bool stillOnline, const std::vector<std::string>& lines) {
   if (!stillOnline) return kMessageLoggedOff;
-  return AppendOnlineMessage(OnlineMessagePath(node),
-                             OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines))
-             ? kMessageSent
-             : kMessageNotSent;
+  const std::string path = OnlineMessagePath(node);
+  if (AppendOnlineMessage(path, OnlineMessageText(Session.NodeNumber, Session.UserName.view(), lines)))
+    return kMessageSent;
+  ReportUnwrittenFile(path, "a message to node " + std::to_string(node) + " was not delivered");
+  return kMessageNotSent;
 }
 
 void RemoveTrailingEmptyLines(std::vector<std::string>& lines) {

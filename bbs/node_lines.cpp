@@ -1,12 +1,14 @@
 #include "bbs/node_lines.h"
 
+#include <cerrno>
+
+#include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/text_file.h"
 #include "platform/text/pstring.h"
 
 namespace {
 constexpr std::uint8_t kReadDenyNone = 0x40;
-constexpr std::uint8_t kWriteDenyWrite = 0x21;
 }  // namespace
 
 std::string PrefixedActivity(std::string_view text, std::string& prefix, std::size_t prefixMax) {
@@ -21,21 +23,20 @@ std::string PrefixedActivity(std::string_view text, std::string& prefix, std::si
   return line;
 }
 
-void WriteOneLineFile(std::string_view path, std::string_view text) {
+bool WriteOneLineFile(std::string_view path, std::string_view text) {
   std::string line(text.substr(0, kMaxText));
   line += "\r\n";
-  WriteFileBytes(path, line);
+  return WriteFileBytes(path, line);
 }
 
-void WriteFileBytes(std::string_view path, std::string_view bytes) {
-  FileRecord f;
-  if (!FileCreate(f, path, kWriteDenyWrite)) return;
-  while (!bytes.empty()) {
-    auto n = static_cast<std::uint16_t>(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
-    if (!FileWrite(f, bytes.data(), n)) break;
-    bytes.remove_prefix(n);
+// Status files matter only while the machine runs: the rename makes the
+// change whole for every reader, and no disk flush is waited for.
+bool WriteFileBytes(std::string_view path, std::string_view bytes) {
+  if (FileIsReadOnly(path)) {
+    LastStoreErrno = EACCES;
+    return false;
   }
-  FileClose(f);
+  return ReplaceFileContents(path, bytes, false);
 }
 
 bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes) {

@@ -11,14 +11,16 @@
 // any other text gets "prefix - " in front when there is a prefix.
 std::string PrefixedActivity(std::string_view text, std::string& prefix, std::size_t prefixMax);
 
-// Creates or truncates the file and writes the text as one line ending in
-// CR LF. Failures are silent: another node's reader sees no line then.
-void WriteOneLineFile(std::string_view path, std::string_view text);
+// Replaces the file with the text as one line ending in CR LF, in one rename:
+// a reader on another node sees the old line or the new one, never an empty
+// or half-written file. False when it was not written (LastStoreErrno tells
+// why); the old file is then as it was.
+bool WriteOneLineFile(std::string_view path, std::string_view text);
 // The file's first line; empty when it is missing or unreadable.
 std::string ReadFirstLine(std::string_view path);
 
 // A small file's bytes as they are (at most `maxSize`); false when the file is
 // missing, unreadable or larger.
 bool ReadSmallFile(std::string_view path, std::size_t maxSize, std::string& bytes);
-// Creates or truncates the file and writes the bytes unchanged; silent.
-void WriteFileBytes(std::string_view path, std::string_view bytes);
+// The same for bytes written unchanged.
+bool WriteFileBytes(std::string_view path, std::string_view bytes);

@@ -8,10 +8,20 @@
 
 #include "kernel/session.h"
 #include "platform/files/file_record.h"
+#include "platform/files/store_report.h"
 
 namespace {
 constexpr std::size_t kPrefixMax = 20;
+
+// A failure is told once until the file is written again: a semaphore
+// directory that takes no file would otherwise fill the log at every screen.
+bool FailureTold = false;
+
+void NoteActivityWrite(bool written, const std::string& path) {
+  if (!written && !FailureTold) ReportUnwrittenFile(path, "what the caller does was not written");
+  FailureTold = !written;
 }
+}  // namespace
 
 std::string NodeFileName(std::string_view base, std::uint8_t node) {
   std::string number = std::to_string(node);
@@ -37,7 +47,12 @@ void SetActivity(std::string_view text) {
     DeleteFile(path);
     return;
   }
-  WriteOneLineFile(path, PrefixedActivity(text, ActivityPrefix, kPrefixMax));
+  NoteActivityWrite(WriteOneLineFile(path, PrefixedActivity(text, ActivityPrefix, kPrefixMax)), path);
+}
+
+void RestoreActivityBytes(std::string_view bytes) {
+  std::string path = ActivityFilePath();
+  NoteActivityWrite(WriteFileBytes(path, bytes), path);
 }
 
 std::string GetActivity() { return ReadFirstLine(ActivityFilePath()); }

@@ -4,15 +4,18 @@
 // write time and the three words it keeps in the reserved tail); every other
 // byte goes back as the BBS wrote it.
 #include <algorithm>
+#include <cerrno>
 
 #include "bbs/ra_paths.h"
 #include "bbs/ra_unit.h"
 #include "kernel/session.h"
 #include "kernel/drop_file.h"
 #include "platform/files/env.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
+#include "platform/files/store_report.h"
 #include "platform/text/strings.h"
 
 std::array<std::uint8_t, kExitInfoSize> ExitInfoImage{};
@@ -54,18 +57,16 @@ std::uint16_t DownloadAllowance(const LimitsRecord& limits) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(left, 0, 65535));
 }
 
-// Overwrites the file in place when it is there with the record's size (one
-// write at offset 0, so the file is never short); creates it otherwise.
+// The whole record in one rename: the BBS finds the file as it was or as the
+// door leaves it, never short or half written, whatever stops the door. A
+// read-only file stays as it is, also for root.
 bool WriteImage(const std::string& path) {
-  FileRecord f;
-  bool open = false;
-  if (FileExists(path) && FileOpen(f, path, 0x11)) {
-    open = FileSize(f) == kExitInfoSize && FileSeek(f, 0);
-    if (!open) FileClose(f);
+  if (FileExists(path) && FileIsReadOnly(path)) {
+    LastStoreErrno = EACCES;
+    return false;
   }
-  if (!open && !FileCreate(f, path, 0x11)) return false;
-  bool ok = FileWrite(f, ExitInfoImage.data(), static_cast<std::uint16_t>(kExitInfoSize));
-  return FileClose(f) && ok;
+  const auto* bytes = reinterpret_cast<const char*>(ExitInfoImage.data());
+  return ReplaceFileContents(path, std::string_view(bytes, kExitInfoSize));
 }
 
 }  // namespace
@@ -86,6 +87,7 @@ std::string ExitInfoProblem() {
 
 bool LoadExitInfo() {
   std::string path = FindExitInfo();
+  RemoveDeadWritersTemps(path);
   FileRecord f;
   if (!FileOpen(f, path, 0x40)) return false;
   std::array<std::uint8_t, kExitInfoSize> image{};
@@ -147,5 +149,8 @@ void SaveExitInfo() {
   PutImageWord(Image(), F::DownloadLeft, DownloadAllowance(limits));
   PutImageWord(Image(), F::TimeLimit, Session.MinutesLeft);
 
-  if (WriteImage(ExitInfoPath)) LastWriteTime = writeTime;
+  if (WriteImage(ExitInfoPath))
+    LastWriteTime = writeTime;
+  else
+    ReportUnwrittenFile(ExitInfoPath, "the caller's time and settings were not given back to the BBS");
 }

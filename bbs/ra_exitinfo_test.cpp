@@ -281,8 +281,8 @@ TEST_F(ExitInfoTest, FileInAnotherLetterCaseIsFoundAndWrittenBackInPlace) {
 }
 
 // The node directory turned into a plain file after the load: the save cannot
-// create anything there and fails silently.
-TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryIsSilent) {
+// create anything there, changes nothing and only tells the sysop.
+TEST_F(ExitInfoTest, SaveIntoAVanishedDirectoryChangesNothing) {
   WriteBbs();
   WriteCaller();
   ASSERT_TRUE(LoadExitInfo());
@@ -306,7 +306,7 @@ TEST_F(ExitInfoTest, UnwritableFileIsLeftAsItWas) {
   chmod(NodeFile("EXITINFO.BBS").c_str(), 0444);
   chmod(NodeDir.c_str(), 0555);
   Session.UserFlags = 99;
-  SaveExitInfo();  // fails silently
+  SaveExitInfo();  // fails, and only the sysop is told
   chmod(NodeDir.c_str(), 0755);
   EXPECT_EQ(Read(NodeFile("EXITINFO.BBS")), EncodeExitInfo(Caller()));
 }

@@ -10,6 +10,7 @@
 #include "kernel/session.h"
 #include "kernel/shell.h"
 #include "platform/files/env.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/runtime/exit_chain.h"
@@ -83,6 +84,8 @@ bool RaStart() {
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
 
+  // What a killed door left of its replacements of the node's files goes first.
+  RemoveDeadWritersTemps(ActivityFilePath());
   StartActivityKept = ReadSmallFile(ActivityFilePath(), kActivityKeptMax, StartActivityBytes);
   // The line stands in for the file only where its bytes are not kept.
   StartActivity = StartActivityKept ? std::string() : GetActivity().substr(0, 79);
@@ -112,7 +115,7 @@ void RaExitHandler() {
   RemoveExitProc(RaExitHandler);
   ActivityPrefix.clear();
   if (StartActivityKept)
-    WriteFileBytes(ActivityFilePath(), StartActivityBytes);
+    RestoreActivityBytes(StartActivityBytes);
   else
     SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
   SaveExitInfo();

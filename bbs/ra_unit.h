@@ -141,6 +141,8 @@ std::string NodeFileName(std::string_view base, std::uint8_t node);
 std::string NodeFileName(std::string_view base);  // for Session.NodeNumber
 std::string ActivityFilePath();                   // SemaphoreDir + USERDOES.<node>
 void SetActivity(std::string_view text);
+// Puts back the activity file's bytes as they were before the door started.
+void RestoreActivityBytes(std::string_view bytes);
 std::string GetActivity();
 
 // --- multi-node chat ---

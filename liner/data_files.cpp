@@ -6,26 +6,62 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 
-DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
+namespace {
+
+// The host's reason for a file that is there but could not be read. A
+// sharing conflict leaves no errno of its own: it is a refusal of access.
+int UnreadableReason(int err) {
+  if (LastFileError == 5 && err != EACCES && err != EPERM) return EACCES;
+  return err != 0 ? err : EIO;
+}
+
+DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size, int& err) {
   FileRecord f;
+  err = 0;
+  errno = 0;
   // Only a file that is not there is created afresh; one that exists but
   // cannot be read (permissions, a lock held too long) is kept and fails.
   // The open's own answer decides: a file another door creates just after
   // the open failed is then found by the creation, not taken for a bad one.
-  if (!FileOpen(f, path, 0x40)) return LastFileError == 2 ? DataRead::Missing : DataRead::WrongSize;
+  if (!FileOpen(f, path, 0x40)) {
+    if (LastFileError == 2) return DataRead::Missing;
+    err = UnreadableReason(errno);
+    return DataRead::Unreadable;
+  }
   DataRead result = DataRead::WrongSize;
-  if (FileSize(f) == size) {
+  std::uint32_t length = FileSize(f);
+  if (LastFileError != 0) {
+    err = UnreadableReason(errno);
+    result = DataRead::Unreadable;
+  } else if (length == size) {
     std::uint32_t at = 0;
     while (at < size) {
       std::uint16_t want = static_cast<std::uint16_t>(size - at > 0xFFFF ? 0xFFFF : size - at);
       std::uint16_t done = 0;
+      errno = 0;
       if (!FileRead(f, buf + at, want, done) || done == 0) break;
       at += done;
     }
-    if (at == size) result = DataRead::Read;
+    if (at == size) {
+      result = DataRead::Read;
+    } else {
+      // An I/O error, or the file cut short while it was read: what it holds
+      // is not known, so nothing may be written in its place.
+      err = UnreadableReason(errno);
+      result = DataRead::Unreadable;
+    }
   }
   FileClose(f);
   return result;
+}
+
+}  // namespace
+
+DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
+  // Read at start: what a killed store of an earlier run left goes first.
+  RemoveDeadWritersTemps(path);
+  int err = 0;
+  return ReadImage(path, buf, size, err);
 }
 
 CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size) {
@@ -36,14 +72,24 @@ bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, 
   DataFileLock lock;
   if (!LockDataFile(lock, path)) return false;
   bool written = false;
-  if (FileExists(path)) {
-    std::string image(size, '\0');
-    auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
-    bool read = ReadDataFile(path, bytes, size) == DataRead::Read;
-    merge(bytes, read, context);
-    written = ReplaceFileContents(path, image);
-  } else {
-    LastStoreErrno = ENOENT;
+  std::string image(size, '\0');
+  auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
+  int err = 0;
+  DataRead read = ReadImage(path, bytes, size, err);
+  switch (read) {
+    case DataRead::Missing:  // deleted since start-up: it stays deleted
+      LastStoreErrno = ENOENT;
+      break;
+    case DataRead::Unreadable:
+      // The other nodes' work in it cannot be merged: writing now would
+      // throw it away.
+      LastStoreErrno = err;
+      break;
+    case DataRead::WrongSize:  // written whole from this run's image, as a store always wrote it
+    case DataRead::Read:
+      merge(bytes, read == DataRead::Read, context);
+      written = ReplaceFileContents(path, image);
+      break;
   }
   UnlockDataFile(lock);
   return written;

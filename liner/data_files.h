@@ -16,9 +16,13 @@
 #include "platform/files/file_lock.h"
 #include "platform/text/record_fields.h"
 
-enum class DataRead : std::uint8_t { Missing, WrongSize, Read };
+// Unreadable: the file is there but its open or read failed (no read
+// permission, an I/O error, a sharing lock held too long).
+enum class DataRead : std::uint8_t { Missing, WrongSize, Unreadable, Read };
 
-// Reads the whole of `path` into `buf` when it is exactly `size` bytes.
+// Reads the whole of `path` into `buf` when it is exactly `size` bytes. Meant
+// for the door's start: temporary files that dead writers left beside it are
+// removed first.
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
 
 // Creates `path` with `size` bytes when it is still missing (first start).
@@ -26,11 +30,13 @@ DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t si
 // create the complete file or find the one another created (Exists: read it).
 CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size);
 
-// Under the file's lock: when `path` exists, reads it (`merge` is told whether
-// a valid image of `size` bytes was read into `image`), lets `merge` change
-// the image and replaces the file with it. A file that does not exist is left
-// missing (nothing is created). Answers whether a new file was written; when
-// not, LastStoreErrno tells why (ENOENT for a file that is not there).
+// Under the file's lock: reads `path` again, lets `merge` change the image and
+// replaces the file with it. `merge` is told whether a valid image of `size`
+// bytes was read into `image`; a file of another size is written whole from
+// what `merge` puts there. A file that does not exist is left missing, and one
+// that cannot be read is left as it is: neither is written. Answers whether a
+// new file was written; when not, LastStoreErrno tells why (ENOENT for a file
+// that is not there).
 using DataMerge = void (*)(std::uint8_t* image, bool imageRead, void* context);
 bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context);
 

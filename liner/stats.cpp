@@ -65,6 +65,7 @@ bool LoadStats() {
       DecodeStats(bytes, Stats);
       return true;
     case DataRead::WrongSize:
+    case DataRead::Unreadable:
       return false;
     case DataRead::Missing:
       break;

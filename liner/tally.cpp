@@ -136,6 +136,7 @@ bool LoadUsers() {
       DecodeTally(raw, UserTable);
       return true;
     case DataRead::WrongSize:
+    case DataRead::Unreadable:
       ReleaseUsers();
       return false;
     case DataRead::Missing:

@@ -1,12 +1,20 @@
 #include "liner/twit_list.h"
 
+#include <cerrno>
+
 #include "config/config_file.h"
 #include "liner/door_link.h"
 #include "liner/liner_state.h"
+#include "liner/sysop_report.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 #include "platform/files/text_file.h"
 #include "platform/text/strings.h"
+
+namespace {
+bool CreationFailureTold = false;
+}
 
 std::string AuthorName() { return CallerAuthorName(FlagSet(Config.UseHandle)); }
 
@@ -17,7 +25,16 @@ std::vector<std::string> ReadTwitList(std::string_view path) {
     // The sysop's list exists but cannot be read: keep it, bar nobody.
     if (FileExists(path)) return names;
     TextFile* created = nullptr;
-    if (TextRewrite(created, path, 0x41)) TextClose(created);
+    errno = 0;
+    if (TextRewrite(created, path, 0x41)) {
+      TextClose(created);
+    } else if (!CreationFailureTold && !FileExists(path)) {
+      // Told once a run: a door directory that takes no new file fails so at
+      // every line. A file made before the failure is the empty list.
+      CreationFailureTold = true;
+      LastStoreErrno = errno != 0 ? errno : EIO;
+      ReportStoreFailure(kTwitFileName, "the empty list could not be created");
+    }
     // Neither readable nor creatable: there is no list to bar anyone.
     if (!TextOpen(list, path, 0x40)) return names;
   }

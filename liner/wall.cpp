@@ -152,6 +152,7 @@ bool LoadWall() {
       DecodeWall(bytes, LinerWall);
       return true;
     case DataRead::WrongSize:
+    case DataRead::Unreadable:
       return false;
     case DataRead::Missing:
       break;

@@ -20,7 +20,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -33,7 +36,6 @@ int LastStoreErrno = 0;
 
 namespace {
 
-constexpr std::time_t kStaleTempSeconds = 60;
 constexpr int kMaxLinks = 40;  // as the host allows in one path
 // When the data file carries the lock it takes one byte far past any data,
 // clear of the bytes the file layer's sharing modes lock (file_record.cpp).
@@ -58,35 +60,98 @@ std::string DirOf(const std::string& path) {
   return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-// "<name>.<digits>-<digits>.TMP"
-bool IsTempOf(std::string_view entry, std::string_view name) {
+// "<name>.<digits>-<digits>.TMP": the digits before the dash are the pid of
+// the writer; 0 when the entry is no temporary file of `name`.
+pid_t TempWriterOf(std::string_view entry, std::string_view name) {
   if (entry.size() <= name.size() + 5 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
-    return false;
+    return 0;
   std::string_view mid = entry.substr(name.size() + 1);
-  if (mid.size() < 4 || mid.substr(mid.size() - 4) != ".TMP") return false;
+  if (mid.size() < 4 || mid.substr(mid.size() - 4) != ".TMP") return 0;
   mid.remove_suffix(4);
   std::size_t dash = mid.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == mid.size()) return false;
-  for (std::size_t i = 0; i < mid.size(); ++i)
-    if (i != dash && (mid[i] < '0' || mid[i] > '9')) return false;
-  return true;
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == mid.size() || dash > 9) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = 0; i < mid.size(); ++i) {
+    if (i == dash) continue;
+    if (mid[i] < '0' || mid[i] > '9') return 0;
+    if (i < dash) pid = pid * 10 + (mid[i] - '0');
+  }
+  return pid;
 }
 
-void RemoveStaleTemps(const std::string& dataHost) {
-  std::string dir = DirOf(dataHost), name = NamePart(dataHost);
+// What /proc tells of process `pid`: whether it has ended (a zombie its
+// parent has not yet waited for) and when it started, in seconds since the
+// epoch (-1 when that cannot be told).
+struct ProcessFacts {
+  bool ended = false;
+  long long started = -1;
+};
+
+ProcessFacts FactsOf(pid_t pid) {
+  ProcessFacts facts;
+  char name[32];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", int(pid));
+  FILE* f = std::fopen(name, "re");
+  if (f == nullptr) return facts;
+  char line[1024];
+  std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = '\0';
+  // Fields counted after the command name, which may hold blanks and ')':
+  // 3 the state, 22 the start in clock ticks after boot.
+  const char* p = std::strrchr(line, ')');
+  if (p == nullptr || p[1] != ' ') return facts;
+  facts.ended = p[2] == 'Z' || p[2] == 'X';
+  unsigned long long ticks = 0;
+  int field = 2;
+  for (; *p != '\0' && field < 22; ++p)
+    if (*p == ' ') ++field;
+  if (field != 22 || std::sscanf(p, "%llu", &ticks) != 1) return facts;
+  FILE* st = std::fopen("/proc/stat", "re");
+  if (st == nullptr) return facts;
+  long long boot = -1;
+  char key[64];
+  while (std::fscanf(st, "%63s", key) == 1) {
+    if (std::strcmp(key, "btime") == 0) {
+      if (std::fscanf(st, "%lld", &boot) != 1) boot = -1;
+      break;
+    }
+  }
+  std::fclose(st);
+  long hz = sysconf(_SC_CLK_TCK);
+  if (boot >= 0 && hz > 0) facts.started = boot + static_cast<long long>(ticks / static_cast<unsigned long long>(hz));
+  return facts;
+}
+
+// Whether the temporary file (last changed at `changed`) may still belong to
+// a running writer. Its writer is gone when no process has its pid, when that
+// process has ended, and when the process that has it now started after the
+// file was last written to (the pid was given again). This process has
+// written none yet whenever it looks: one with its own pid is a dead
+// namesake's. A process the check cannot see through counts as running.
+bool WriterMayRun(pid_t pid, std::time_t changed) {
+  if (pid == getpid()) return false;
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  ProcessFacts facts = FactsOf(pid);
+  if (facts.ended) return false;
+  // The boot time is given in whole seconds: only a clear second later counts.
+  return facts.started < 0 || facts.started <= static_cast<long long>(changed) + 1;
+}
+
+void RemoveDeadTemps(const std::string& host) {
+  std::string dir = DirOf(host), name = NamePart(host);
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return;
-  std::time_t now = std::time(nullptr);
   while (dirent* e = readdir(d)) {
-    if (!IsTempOf(e->d_name, name)) continue;
+    pid_t writer = TempWriterOf(e->d_name, name);
+    if (writer <= 0) continue;
     std::string full = dir + e->d_name;
     struct stat st;
-    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleTempSeconds)
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !WriterMayRun(writer, st.st_mtime))
       ::unlink(full.c_str());
   }
   closedir(d);
 }
-
 
 }  // namespace
 
@@ -116,7 +181,6 @@ bool LockDataFile(DataFileLock& lock, std::string_view dataPath) {
       lock.fd = fd;
       LastFileError = 0;
       LastStoreErrno = 0;
-      if (!onData) RemoveStaleTemps(dataHost);
       return true;
     }
     int err = errno;
@@ -127,6 +191,11 @@ bool LockDataFile(DataFileLock& lock, std::string_view dataPath) {
     if (LastFileAttempts >= FileRetryAttempts()) return false;
     DelayTicks(std::uint16_t(FileRetryTicks()));
   }
+}
+
+void RemoveDeadWritersTemps(std::string_view dataPath) {
+  std::string host = ResolvedDataPath(dataPath);
+  if (!host.empty() && host.back() != '/') RemoveDeadTemps(host);
 }
 
 void UnlockDataFile(DataFileLock& lock) {
@@ -181,7 +250,7 @@ bool OverwriteInPlace(const std::string& host, std::string_view data) {
 
 }  // namespace
 
-bool ReplaceFileContents(std::string_view path, std::string_view data) {
+bool ReplaceFileContents(std::string_view path, std::string_view data, bool durable) {
   static unsigned counter = 0;
   std::string host = ResolvedDataPath(path);
   if (host.empty() || host.back() == '/') {
@@ -189,8 +258,16 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
     LastStoreErrno = ENOENT;
     return false;
   }
-  std::string temp = host + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".TMP";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  RemoveDeadTemps(host);
+  std::string temp;
+  int fd = -1;
+  // A name still taken is a live namesake's (another process in another pid
+  // namespace): the next number is tried.
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = host + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".TMP";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     int err = errno;
     struct stat st;
@@ -203,7 +280,7 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   // The new file keeps the old one's permissions.
   struct stat old;
   if (stat(host.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteToDescriptor(fd, data) && fsync(fd) == 0;
+  bool ok = WriteToDescriptor(fd, data) && (!durable || fsync(fd) == 0);
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -212,6 +289,15 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   if (ok && ::rename(temp.c_str(), host.c_str()) != 0) {
     ok = false;
     err = errno;
+    // A shared directory with the sticky bit (mode 1777) takes new files but
+    // lets no one replace another user's: a file writable for us is then
+    // overwritten in place, as one in a directory that takes no new files.
+    struct stat st;
+    if (DirectoryRefuses(err) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(host.c_str(), W_OK) == 0) {
+      ::unlink(temp.c_str());
+      return OverwriteInPlace(host, data);
+    }
   }
   if (!ok) {
     ::unlink(temp.c_str());
@@ -219,7 +305,7 @@ bool ReplaceFileContents(std::string_view path, std::string_view data) {
   }
   // Make the rename itself durable.
   std::string dir = DirOf(host);
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = durable ? ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dfd >= 0) {
     fsync(dfd);
     ::close(dfd);

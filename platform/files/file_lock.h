@@ -31,16 +31,27 @@ extern int LastStoreErrno;
 std::string ResolvedDataPath(std::string_view path);
 
 // Takes the exclusive lock for the data file `dataPath` (through HostPath),
-// with the retry rule (60 attempts, 3 ticks apart). Removes stray temporary
-// files of killed writers. False (LastFileError 5) when the lock stays taken.
+// with the retry rule (60 attempts, 3 ticks apart). False (LastFileError 5)
+// when the lock stays taken.
 bool LockDataFile(DataFileLock& lock, std::string_view dataPath);
 void UnlockDataFile(DataFileLock& lock);
 
+// Removes the temporary files ("<name>.<pid>-<n>.TMP") that writers of
+// `dataPath` left when they were killed: those whose pid no running process
+// has, or has only since after the file was last written. Safe without the
+// lock: a file whose writer is gone is renamed by nobody.
+void RemoveDeadWritersTemps(std::string_view dataPath);
+
 // Writes `data` to a temporary file in the same directory, flushes it to the
 // disk and renames it over `path`. False with LastFileError set on failure; the
-// old file is then untouched (a full disk, a file-size limit). In a directory
-// that takes no new files an existing file is overwritten in place instead.
-bool ReplaceFileContents(std::string_view path, std::string_view data);
+// old file is then untouched (a full disk, a file-size limit) and no temporary
+// file stays. In a directory that takes no new files, and in a sticky one
+// (mode 1777) where another user's file cannot be renamed over, an existing
+// file that may be written is overwritten in place instead. Temporary files of dead writers of `path` go
+// first. Not `durable`: the rename alone makes it atomic for other processes,
+// without waiting for the disk (a status file that only matters while the
+// machine runs).
+bool ReplaceFileContents(std::string_view path, std::string_view data, bool durable = true);
 
 // Creates `path` with `data` under its lock when it is still missing, complete
 // or not at all: any number of first starts at once each either create the

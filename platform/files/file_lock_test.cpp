@@ -129,28 +129,50 @@ TEST_F(FileLockTest, HeldLockIsRefusedAfterTheRetries) {
   for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
-TEST_F(FileLockTest, StaleTemporaryFilesAreRemoved) {
+// Only the temporary files whose writer cannot be running go: a live
+// writer's (another node storing right now) stays.
+TEST_F(FileLockTest, TemporaryFilesOfDeadWritersAreRemoved) {
   const std::string data = dir_ + "VORLIN.USR";
   ASSERT_TRUE(ReplaceFileContents(data, "old"));
-  auto makeTemp = [&](const std::string& name, int ageSeconds) {
+  pid_t reaped = fork();
+  if (reaped == 0) _exit(0);
+  waitpid(reaped, nullptr, 0);
+  pid_t zombie = fork();  // ended, not yet waited for
+  if (zombie == 0) _exit(0);
+  siginfo_t info{};
+  waitid(P_PID, zombie, &info, WEXITED | WNOWAIT);
+  const std::string live = std::to_string(getppid());  // started long before these files
+  auto makeTemp = [&](const std::string& name, time_t changed) {
     std::string p = dir_ + name;
     FILE* f = std::fopen(p.c_str(), "w");
     std::fclose(f);
-    utimbuf t{time(nullptr) - ageSeconds, time(nullptr) - ageSeconds};
+    utimbuf t{changed, changed};
     utime(p.c_str(), &t);
   };
-  makeTemp("VORLIN.USR.123-4.TMP", 120);  // a killed writer's, old
-  makeTemp("VORLIN.USR.125-1.TMP", 5);    // perhaps still being written
-  makeTemp("VORLIN.USR.BAK", 120);        // not ours
-  makeTemp("OTHER.DAT.123-4.TMP", 120);   // another file's
-  DataFileLock lock;
-  ASSERT_TRUE(LockDataFile(lock, data));
-  UnlockDataFile(lock);
-  EXPECT_NE(access((dir_ + "VORLIN.USR.123-4.TMP").c_str(), F_OK), 0);
-  EXPECT_EQ(access((dir_ + "VORLIN.USR.125-1.TMP").c_str(), F_OK), 0);
-  EXPECT_EQ(access((dir_ + "VORLIN.USR.BAK").c_str(), F_OK), 0);
-  EXPECT_EQ(access((dir_ + "OTHER.DAT.123-4.TMP").c_str(), F_OK), 0);
+  const time_t now = time(nullptr);
+  struct Case {
+    std::string name;
+    time_t changed;
+    bool stays;
+  } cases[] = {
+      {"VORLIN.USR." + std::to_string(reaped) + "-4.TMP", now, false},
+      {"VORLIN.USR." + std::to_string(zombie) + "-1.TMP", now, false},
+      {"VORLIN.USR." + std::to_string(getpid()) + "-9.TMP", now, false},  // a dead namesake of this process
+      {"VORLIN.USR." + live + "-1.TMP", 100, false},  // written before its pid's process started
+      {"VORLIN.USR." + live + "-2.TMP", now, true},   // perhaps still being written
+      {"VORLIN.USR.BAK", 100, true},                  // not ours
+      {"OTHER.DAT." + std::to_string(reaped) + "-4.TMP", now, true},  // another file's
+  };
+  for (const Case& c : cases) makeTemp(c.name, c.changed);
+  RemoveDeadWritersTemps(data);
+  for (const Case& c : cases) EXPECT_EQ(access((dir_ + c.name).c_str(), F_OK) == 0, c.stays) << c.name;
   EXPECT_EQ(Get("VORLIN.USR"), "old");
+  // A store removes them as well.
+  makeTemp(cases[0].name, now);
+  ASSERT_TRUE(ReplaceFileContents(data, "new"));
+  EXPECT_NE(access((dir_ + cases[0].name).c_str(), F_OK), 0);
+  EXPECT_EQ(access((dir_ + cases[4].name).c_str(), F_OK), 0);
+  waitpid(zombie, nullptr, 0);
 }
 
 TEST_F(FileLockTest, ReplaceKeepsNameCaseAndModeAndFailsCleanly) {
@@ -230,6 +252,23 @@ TEST_F(FileLockTest, ReadOnlyDirectoryWritesInPlace) {
   EXPECT_EQ(Get("VORLIN.DAT"), "new");  // shortened to the new size
   EXPECT_EQ(Get("VORLIN.STT"), "counts");
   EXPECT_EQ(CountEntries(), 2);  // no lock file, no temporary file
+}
+
+// A shared directory with the sticky bit lets nobody rename over another
+// user's file: a file the door may write is then overwritten in place.
+TEST_F(FileLockTest, StickyDirectoryWritesAnotherUsersFileInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  test_support::WriteWholeFile(dir_ + "USERDOES.1", "the BBS's line");
+  chmod((dir_ + "USERDOES.1").c_str(), 0666);
+  chmod(dir_.c_str(), 01777);
+  int code = InChild([&] {
+    if (!test_support::BecomeOrdinaryUser()) return 10;
+    return ReplaceFileContents(dir_ + "USERDOES.1", "the door's line", false) ? 0 : 11;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("USERDOES.1"), "the door's line");
+  EXPECT_EQ(CountEntries(), 1);  // no temporary file
 }
 
 // A write that does not fit (a file-size limit, a full file system) leaves

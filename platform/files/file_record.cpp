@@ -520,6 +520,8 @@ bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec) {
   return false;
 }
 
+bool FileIsReadOnly(std::string_view name) { return IsReadOnly(HostPath(name)); }
+
 bool FileExists(std::string_view name) {
   SearchRecord rec;
   return FindFirst(name, 0x27, rec);

@@ -49,6 +49,9 @@ struct SearchRecord {
 };
 bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec);
 bool FileExists(std::string_view name);
+// A file the door must not write: no write permission for it, or no write bit
+// at all (the DOS read-only attribute, which binds root too).
+bool FileIsReadOnly(std::string_view name);
 void DeleteFile(std::string_view name);
 
 // Attempts made by the last open or create (1 when it succeeded at once).

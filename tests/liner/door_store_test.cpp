@@ -87,6 +87,44 @@ TEST_F(DoorStoreTest, ALineThatCannotBeStoredIsSaidSo) {
       << Stderr();
 }
 
+// Node 1 waits at its wall while node 2 stores a line and quits; then the
+// wall and tally are made unreadable (doors that run as an ordinary user).
+// Node 1's line cannot be merged with node 2's: nothing is written, node 2's
+// line and count stay, and node 1's caller and the sysop are told.
+TEST_F(DoorStoreTest, AWallThatCannotBeReadAgainKeepsTheOtherNodesLine) {
+  PrepareDataFiles();
+  for (const auto& e : fs::recursive_directory_iterator(root_))
+    chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+  chmod(root_.c_str(), 0755);
+  chmod(Door("vorlin").c_str(), 0755);
+  inChild_ = [] {
+    if (!test_support::BecomeOrdinaryUser()) _exit(125);
+  };
+  StartAtWall();
+  std::unique_ptr<DoorPty> first = std::move(door);
+  Caller("Other Caller");
+  Start({"-N2"});
+  ASSERT_TRUE(door->WaitForText("TOP TEN")) << door->ScreenDump();
+  door->Settle(150);
+  WriteSeparate("from node 2");
+  Quit();
+  const auto datAfterNode2 = ReadBytes(Door("VORLIN.DAT"));
+  const auto usrAfterNode2 = ReadBytes(Door("VORLIN.USR"));
+  ASSERT_EQ(WallText(datAfterNode2, 20), "from node 2");
+  chmod(Door("VORLIN.DAT").c_str(), 0222);
+  chmod(Door("VORLIN.USR").c_str(), 0222);
+
+  door = std::move(first);
+  WriteUnstored("from node 1");
+  Quit();
+  EXPECT_EQ(ReadBytes(Door("VORLIN.DAT")), datAfterNode2);
+  EXPECT_EQ(ReadBytes(Door("VORLIN.USR")), usrAfterNode2);
+  EXPECT_NE(Stderr().find("VORLIN.DAT: the line of Demo Caller was not stored (Permission denied)"),
+            std::string::npos)
+      << Stderr();
+  for (const auto& name : Entries(door_)) EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
+}
+
 // A file-size limit stands for a full disk: a write that does not fit fails
 // (EFBIG) like one on a full disk (ENOSPC), and the old file stays whole.
 TEST_F(DoorStoreTest, AFullDiskLeavesEveryFileWholeAndTellsTheCaller) {
