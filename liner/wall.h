@@ -46,4 +46,7 @@ bool StoreLine(std::string_view text, std::string_view author);
 // row 21 for the inline editor).
 void DrawWall(int first);
 void DrawAuthors();
+// Draws entry 1 to 20 again on its row, in the view on screen (texts or
+// authors): the live wall's update of one row.
+void DrawWallEntry(int entry);
 void ToggleAuthors();
