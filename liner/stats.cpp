@@ -15,9 +15,8 @@ StatsRecord Stats;
 
 namespace {
 
-// This run's counts that the file does not hold yet: its call until the quit
-// sequence, and a stored line (with the run's writer call) whose store
-// failed, so that the next write takes it along.
+// This run's counts that the file does not hold yet: those whose write
+// failed (no lock, a full disk), taken along by the next write.
 StatsRecord Pending;
 // Whether this run's writer call is counted (in the file or in Pending).
 bool WriterCounted = false;
@@ -47,15 +46,17 @@ void MergeStats(std::uint8_t* image, bool imageRead, void* context) {
   EncodeStats(change->Written, image);
 }
 
-// Adds `delta` (a part of Pending) to the file; Stats then shows the file
-// with what is still pending. When the file cannot be written, the delta
-// stays pending for the next write.
-bool WriteStatsChange(const StatsRecord& delta) {
-  StatsChange change{delta, {}};
-  if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, &change)) return false;
-  Pending = Minus(Pending, delta);
-  Stats = Plus(change.Written, Pending);
-  return true;
+// Adds what is pending to the file; Stats then shows the file. When the file
+// cannot be written, it all stays pending for the next write.
+void WritePendingStats(std::string_view failure) {
+  if ((Pending.Calls | Pending.Lines | Pending.WriterCalls) == 0) return;
+  StatsChange change{Pending, {}};
+  if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, &change)) {
+    ReportStoreFailure(kStatsFileName, failure);
+    return;
+  }
+  Pending = StatsRecord{};
+  Stats = change.Written;
 }
 
 }  // namespace
@@ -112,6 +113,9 @@ bool LoadStats() {
 void CountCall() {
   ++Stats.Calls;
   ++Pending.Calls;
+  // At once, like the lines: the file then never holds a writer without its
+  // call, and what the other nodes' walls show is what a fresh start shows.
+  WritePendingStats("this call was not counted yet");
 }
 
 void CountStoredLine() {
@@ -122,10 +126,7 @@ void CountStoredLine() {
     ++Pending.WriterCalls;
     WriterCounted = true;
   }
-  // The call itself waits for the quit sequence: a run that loses its caller
-  // is not counted as a call.
-  if (!WriteStatsChange({0, Pending.Lines, Pending.WriterCalls}))
-    ReportStoreFailure(kStatsFileName, "a line was not counted yet");
+  WritePendingStats("a line was not counted yet");
 }
 
 void SaveStats() {
@@ -134,8 +135,7 @@ void SaveStats() {
     ++Pending.WriterCalls;
     WriterCounted = true;
   }
-  if ((Pending.Calls | Pending.Lines | Pending.WriterCalls) == 0) return;
-  if (!WriteStatsChange(Pending)) ReportStoreFailure(kStatsFileName, "this call's counts were not stored");
+  WritePendingStats("this call's counts were not stored");
 }
 
 void TakeStatsFile(const std::uint8_t* bytes) {

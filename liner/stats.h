@@ -31,15 +31,15 @@ int WriterShare(std::uint16_t calls, std::uint16_t writerCalls);
 // Reads VORLIN.STT, creating it on a first start; this run's counts start
 // at nothing.
 bool LoadStats();
-// This run's call (added at start-up; it reaches the file in the quit
-// sequence).
+// This run's call (at start-up) and a stored line (with this run's writer
+// call on its first line): each added to VORLIN.STT at once, under its lock,
+// as a change to what the file holds, so that other nodes' changes since
+// stay in. A count the file did not take waits for the next write.
 void CountCall();
-// A stored line: added to VORLIN.STT at once, with this run's writer call on
-// its first line, as a change to what the file holds (other nodes' stores
-// since stay in). A count the file did not take waits for the next write.
 void CountStoredLine();
-// The quit sequence: adds what the file still lacks of this run (its call,
-// and any count a failed write left over); nothing is added twice.
+// The quit sequence: writes what a failed write left over (and the writer
+// call of a run whose lines were counted without CountStoredLine); nothing is
+// added twice.
 void SaveStats();
 // VORLIN.STT as read again (another node changed it): Stats becomes the
 // file's counters plus what this run has not written yet.
