@@ -35,10 +35,11 @@ FileStamp StampFile(std::string_view name) {
   stamp.Size = std::uint64_t(st.st_size);
   stamp.ModifiedNanos = Nanos(st.st_mtim);
   stamp.ChangedNanos = Nanos(st.st_ctim);
-  // Both times move to the present on every write or replacement; the later
-  // of the two decides how settled the file is.
-  const std::int64_t latest = stamp.ChangedNanos > stamp.ModifiedNanos ? stamp.ChangedNanos : stamp.ModifiedNanos;
-  stamp.Valid = Nanos(now) - latest >= kSettledNanos;
+  // A write in place or a new file renamed over it sets the modification
+  // time to the present, which differs from one this old. (The change time
+  // alone may be recent: a chmod, or a program that set the modification
+  // time back; the comparison still sees it move.)
+  stamp.Valid = Nanos(now) - stamp.ModifiedNanos >= kSettledNanos;
   return stamp;
 }
 
