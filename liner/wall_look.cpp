@@ -30,22 +30,35 @@ WallLookHook LookHooks[kMaxWallLookHooks] = {};
 int LookHookCount = 0;
 std::uint32_t LastLook = 0;
 
-// The door's three shared files, each with the stamp of its last read.
+// The door's three shared files, each with its path and the stamp of its
+// last read.
 enum WatchedFile { kWatchedWall, kWatchedTally, kWatchedStats, kWatchedFiles };
 struct Watched {
   std::string_view Name;
   std::uint32_t Size;
+  std::string Path;
   FileStamp Stamp;
 };
 Watched Files[kWatchedFiles] = {
-    {kWallFileName, kWallFileSize, {}},
-    {kTallyFileName, kTallyFileSize, {}},
-    {kStatsFileName, kStatsFileSize, {}},
+    {kWallFileName, kWallFileSize, {}, {}},
+    {kTallyFileName, kTallyFileSize, {}, {}},
+    {kStatsFileName, kStatsFileSize, {}, {}},
 };
+// The program's directory is found through /proc (a readlink): the paths are
+// made again only when the directory the files are taken from is set anew.
+bool PathsMade = false;
+std::string PathsMadeFor;
+
+void MakePaths() {
+  if (PathsMade && PathsMadeFor == ProgramFilesDir) return;
+  for (Watched& file : Files) file.Path = ProgramFilePath(file.Name);
+  PathsMade = true;
+  PathsMadeFor = ProgramFilesDir;
+}
 
 // Reads the file into `bytes` when it can have changed since its last read.
 bool ReadWhenChanged(Watched& file, std::vector<std::uint8_t>& bytes) {
-  const std::string path = ProgramFilePath(file.Name);
+  const std::string& path = file.Path;
   if (FileUnchanged(file.Stamp, path)) return false;
   file.Stamp = StampFile(path);  // before the read: a store during it moves the stamp again
   bytes.resize(file.Size);
@@ -54,6 +67,7 @@ bool ReadWhenChanged(Watched& file, std::vector<std::uint8_t>& bytes) {
 
 // The wall, the tally and the counters in memory become what the files hold.
 void TakeChangedFiles() {
+  MakePaths();
   std::vector<std::uint8_t> bytes;
   if (ReadWhenChanged(Files[kWatchedWall], bytes)) DecodeWall(bytes.data(), LinerWall);
   if (UserTable && ReadWhenChanged(Files[kWatchedTally], bytes)) DecodeTally(bytes.data(), UserTable);
