@@ -10,19 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/aged_path.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-// The file's modification time set an hour back, as a file nobody has
-// written for a while has it.
-void Age(const std::string& path) {
-  timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
 void Write(const std::string& path, const std::string& bytes) {
   int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
@@ -51,7 +42,7 @@ TEST(FileStamp, EveryChangeShowsAndAnUntouchedFileDoesNot) {
       {"replaced, then its time set back",
        [](const std::string& p) {
          Write(p + ".TMP", "ABCDEF");
-         Age(p + ".TMP");
+         test_support::AgePath(p + ".TMP");
          ASSERT_EQ(std::rename((p + ".TMP").c_str(), p.c_str()), 0);
        },
        true},
@@ -62,7 +53,7 @@ TEST(FileStamp, EveryChangeShowsAndAnUntouchedFileDoesNot) {
     ASSERT_TRUE(scratch.Made());
     const std::string path = scratch.File("VORLIN.STT");
     Write(path, "ABCDEF");
-    Age(path);
+    test_support::AgePath(path);
     const FileStamp stamp = StampFile(path);
     ASSERT_TRUE(stamp.Valid) << c.what;
     c.change(path);
