@@ -79,15 +79,17 @@ TEST_F(WallLookTest, AnotherNodesChangesDrawOnlyWhatDiffersAndMatchAFreshDrawing
   EXPECT_FALSE(LookAtWall());
   EXPECT_TRUE(Sent.empty());
 
-  // A line from another node; Bob moves up past Anna, whose count loses a
-  // digit; the share goes from 100 to 67.
-  WriteFiles({"fresh from node two"}, {{"Bob", 11}, {"Anna", 9}}, {3, 101, 2});
+  // Two lines from another node, one of them hostile; Bob moves up past
+  // Anna, whose count loses a digit; the share goes from 100 to 67.
+  WriteFiles({"\x1b[2J\x07@CLS@", "fresh from node two"}, {{"Bob", 11}, {"Anna", 9}}, {3, 101, 2});
   const std::uint8_t column = Session.CursorX, row = Session.CursorY;
   ASSERT_TRUE(LookAtWall());
   EXPECT_EQ(Sent.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(Session.CursorX, column);
   EXPECT_EQ(Session.CursorY, row);
   EXPECT_NE(ScreenText(2, 21, 48).find("fresh from node two"), std::string::npos);
+  EXPECT_NE(ScreenText(2, 20, 48).find("?[2J?@CLS@"), std::string::npos);  // its bytes shown, acting on nothing
+  EXPECT_EQ(Sent.find('\x07'), std::string::npos);
   EXPECT_EQ(ScreenText(57, 3, 4), "BOB.");  // elite case
   EXPECT_EQ(ScreenText(76, 4, 3), "  9");  // no "1" left of the old 10
   EXPECT_EQ(ScreenText(54, 20, 3), " 67");  // no "1" left of the old 100
