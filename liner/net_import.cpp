@@ -10,7 +10,6 @@
 
 #include "bbs/ftn_address.h"
 #include "config/config_file.h"
-#include "kernel/session.h"
 #include "liner/data_files.h"
 #include "liner/net_post.h"
 #include "liner/net_settings.h"
@@ -18,9 +17,9 @@
 #include "liner/tally.h"
 #include "liner/twit_list.h"
 #include "liner/wall.h"
+#include "liner/wall_look.h"
 #include "platform/console/cp437_glyphs.h"
 #include "platform/console/cp437_utf8.h"
-#include "platform/files/clock.h"
 #include "platform/files/file_record.h"
 #include "platform/files/paths.h"
 #include "platform/runtime/sysop_log.h"
@@ -33,12 +32,6 @@ constexpr std::size_t kWallLineMax = 47;
 constexpr std::size_t kAuthorMax = 35;
 // Messages read under one hold of the base's lock: a few milliseconds.
 constexpr std::uint32_t kMessagesPerLock = 256;
-constexpr std::uint32_t kLookTicks = 9;
-// A wake-up for other work this long after the last look takes the look
-// along, so the look falls in with the message poll's pace instead of
-// waking the door at moments of its own.
-constexpr std::uint32_t kLookSoonestTicks = 5;
-
 struct NetState {
   std::uint32_t Last = 0;
   std::uint32_t AreaCrc = 0;
@@ -313,17 +306,10 @@ struct LookStamp {
   timespec Time{};
 };
 LookStamp LastLook;
-std::uint32_t LastLookTick = 0;
 
-// The key wait's pace: about twice a second, a stat when nothing is due.
-void NetWallLookHook() {
-  const std::uint32_t now = Ticks();
-  const std::uint32_t since = TicksElapsed(LastLookTick, now);
-  if (since < kLookSoonestTicks) return WakeWithinTicks(kLookTicks + 1 - since);
-  LastLookTick = now;
-  NetImportLook();
-  WakeWithinTicks(kLookTicks + 1);
-}
+// One of the live wall's look routines: a line tossed into the area shows
+// on the wall at the look that follows.
+void NetWallLookHook() { NetImportLook(); }
 
 }  // namespace
 
@@ -399,5 +385,5 @@ void NetStartUp() {
   LoadNetSettings();
   if (!Net.On) return;
   ImportAndStamp(50);
-  Hooks.WaitLoopHook = NetWallLookHook;
+  AddWallLookHook(NetWallLookHook);
 }

@@ -19,6 +19,7 @@
 #include "liner/stats.h"
 #include "liner/tally.h"
 #include "liner/wall.h"
+#include "liner/wall_look.h"
 #include "liner/writing.h"
 #include "platform/files/env.h"
 #include "platform/files/file_problem.h"
@@ -103,7 +104,7 @@ void RunVorlin(int argc, const char* const* argv) {
   NetStartUp();
   DrawWallScreen();
   for (;;) {
-    LastKey = ReadKey();
+    LastKey = ReadWallKey();
     switch (LastKey) {
       case 'Y':
       case 'y':

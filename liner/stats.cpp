@@ -7,6 +7,7 @@
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
 #include "liner/sysop_report.h"
+#include "liner/wall_shown.h"
 #include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
@@ -14,20 +15,48 @@ StatsRecord Stats;
 
 namespace {
 
-// What this run adds to the file; the other nodes' runs are merged in when
-// the file is written.
-StatsRecord RunCounts;
+// This run's counts that the file does not hold yet: those whose write
+// failed (no lock, a full disk), taken along by the next write.
+StatsRecord Pending;
+// Whether this run's writer call is counted (in the file or in Pending).
+bool WriterCounted = false;
 
+StatsRecord Plus(const StatsRecord& a, const StatsRecord& b) {
+  return {static_cast<std::uint16_t>(a.Calls + b.Calls), static_cast<std::uint16_t>(a.Lines + b.Lines),
+          static_cast<std::uint16_t>(a.WriterCalls + b.WriterCalls)};
+}
+StatsRecord Minus(const StatsRecord& a, const StatsRecord& b) {
+  return {static_cast<std::uint16_t>(a.Calls - b.Calls), static_cast<std::uint16_t>(a.Lines - b.Lines),
+          static_cast<std::uint16_t>(a.WriterCalls - b.WriterCalls)};
+}
+
+struct StatsChange {
+  StatsRecord Delta;  // what this write adds to the file
+  StatsRecord Written;  // the file as written
+};
+
+// Under the lock: the change is added to what the file holds now, so the
+// other nodes' changes made since this run last read it stay in. A file of
+// the wrong size is repaired from what this run believes it held.
 void MergeStats(std::uint8_t* image, bool imageRead, void* context) {
-  StatsRecord current = Stats;
-  if (imageRead) {
-    DecodeStats(image, current);
-    current.Calls = static_cast<std::uint16_t>(current.Calls + RunCounts.Calls);
-    current.Lines = static_cast<std::uint16_t>(current.Lines + RunCounts.Lines);
-    current.WriterCalls = static_cast<std::uint16_t>(current.WriterCalls + RunCounts.WriterCalls);
+  auto* change = static_cast<StatsChange*>(context);
+  StatsRecord file = Minus(Stats, Pending);
+  if (imageRead) DecodeStats(image, file);
+  change->Written = Plus(file, change->Delta);
+  EncodeStats(change->Written, image);
+}
+
+// Adds what is pending to the file; Stats then shows the file. When the file
+// cannot be written, it all stays pending for the next write.
+void WritePendingStats(std::string_view failure) {
+  if ((Pending.Calls | Pending.Lines | Pending.WriterCalls) == 0) return;
+  StatsChange change{Pending, {}};
+  if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, &change)) {
+    ReportStoreFailure(kStatsFileName, failure);
+    return;
   }
-  Stats = current;
-  EncodeStats(current, image);
+  Pending = StatsRecord{};
+  Stats = change.Written;
 }
 
 void MergeRemoteLines(std::uint8_t* image, bool imageRead, void* context) {
@@ -59,6 +88,8 @@ int WriterShare(std::uint16_t calls, std::uint16_t writerCalls) {
 }
 
 bool LoadStats() {
+  Pending = StatsRecord{};
+  WriterCounted = false;
   std::uint8_t bytes[kStatsFileSize];
   switch (ReadDataFile(ProgramFilePath(kStatsFileName), bytes, kStatsFileSize)) {
     case DataRead::Read:
@@ -90,12 +121,21 @@ bool LoadStats() {
 
 void CountCall() {
   ++Stats.Calls;
-  ++RunCounts.Calls;
+  ++Pending.Calls;
+  // At once, like the lines: the file then never holds a writer without its
+  // call, and what the other nodes' walls show is what a fresh start shows.
+  WritePendingStats("this call was not counted yet");
 }
 
 void CountStoredLine() {
   ++Stats.Lines;
-  ++RunCounts.Lines;
+  ++Pending.Lines;
+  if (!WriterCounted) {
+    ++Stats.WriterCalls;
+    ++Pending.WriterCalls;
+    WriterCounted = true;
+  }
+  WritePendingStats("a line was not counted yet");
 }
 
 bool CountRemoteLines(std::uint16_t lines) {
@@ -105,21 +145,46 @@ bool CountRemoteLines(std::uint16_t lines) {
 }
 
 void SaveStats() {
-  if (LinesThisCall > 0) {
+  if (LinesThisCall > 0 && !WriterCounted) {
     ++Stats.WriterCalls;
-    ++RunCounts.WriterCalls;
+    ++Pending.WriterCalls;
+    WriterCounted = true;
   }
-  if (!UpdateDataFile(ProgramFilePath(kStatsFileName), kStatsFileSize, MergeStats, nullptr))
-    ReportStoreFailure(kStatsFileName, "this call's counts were not stored");
-  RunCounts = StatsRecord{};
+  WritePendingStats("this call's counts were not stored");
+}
+
+void TakeStatsFile(const std::uint8_t* bytes) {
+  DecodeStats(bytes, Stats);
+  Stats = Plus(Stats, Pending);
+}
+
+void DrawLineFigure() {
+  SetColour(7);
+  std::string lines = IntToStr(Stats.Lines);
+  GotoXY(static_cast<std::uint8_t>(kLineFigureEnd + 1 - lines.size()), kLineFigureRow);
+  Write(lines);
+  ShownWall.Lines = Stats.Lines;
+}
+
+void DrawShareFigure() {
+  SetColour(7);
+  const int value = WriterShare(Stats.Calls, Stats.WriterCalls);
+  std::string share = IntToStr(value);
+  GotoXY(static_cast<std::uint8_t>(kShareFigureEnd + 1 - share.size()), kShareFigureRow);
+  Write(share);
+  ShownWall.Share = value;
 }
 
 void DrawStats() {
-  SetColour(7);
-  std::string lines = IntToStr(Stats.Lines);
-  GotoXY(static_cast<std::uint8_t>(79 - lines.size()), 19);
-  Write(lines);
-  std::string share = IntToStr(WriterShare(Stats.Calls, Stats.WriterCalls));
-  GotoXY(static_cast<std::uint8_t>(57 - share.size()), 20);
-  Write(share);
+  DrawLineFigure();
+  DrawShareFigure();
+  ShownWall.FiguresKnown = true;
+}
+
+std::bitset<81> FigureColumns(int lastColumn, std::int32_t value) {
+  std::bitset<81> cells;
+  const int digits = static_cast<int>(IntToStr(value).size());
+  for (int c = lastColumn + 1 - digits; c <= lastColumn; ++c)
+    if (c >= 1) cells.set(static_cast<std::size_t>(c));
+  return cells;
 }

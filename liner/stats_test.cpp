@@ -26,17 +26,47 @@ TEST(Stats, WriterShareRoundsHalvesUp) {
   for (const auto& c : cases) EXPECT_EQ(WriterShare(c.Calls, c.Writers), c.Share) << c.Calls << "/" << c.Writers;
 }
 
-TEST_F(LinerTest, StatsFileIsCreatedWithOnesAndMergedOnSave) {
+TEST_F(LinerTest, StatsFileIsCreatedWithOnesAndEachCountIsAddedAtOnce) {
   Stats = StatsRecord{};
   ASSERT_TRUE(LoadStats());
   EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0}));
   CountCall();
-  CountStoredLine();
-  // Another node's run finished meanwhile.
-  WriteBytes(File("VORLIN.STT"), {10, 0, 0x20, 0x01, 4, 0});
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{2, 0, 1, 0, 1, 0}));
   LinesThisCall = 1;
+  CountStoredLine();
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{2, 0, 2, 0, 2, 0}));
+  // Other nodes' runs started, stored and finished meanwhile.
+  WriteBytes(File("VORLIN.STT"), {10, 0, 0x20, 0x01, 4, 0});
+  LinesThisCall = 2;
+  CountStoredLine();  // a second line: no second writer call
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{10, 0, 0x21, 0x01, 4, 0}));
+  EXPECT_EQ(Stats.Calls, 10);
+  SaveStats();  // the quit: nothing is left to add
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{10, 0, 0x21, 0x01, 4, 0}));
+}
+
+// Counts the file could not take (no file for a moment) go in with the next
+// write, once.
+TEST_F(LinerTest, AStatsCountThatWasNotWrittenGoesInWithTheNextWrite) {
+  WriteBytes(File("VORLIN.STT"), {5, 0, 7, 0, 3, 0});
+  ASSERT_TRUE(LoadStats());
+  std::filesystem::rename(File("VORLIN.STT"), File("STT.AWAY"));
+  CountCall();
+  LinesThisCall = 1;
+  CountStoredLine();
+  EXPECT_EQ(Stats.Calls, 6);
+  EXPECT_EQ(Stats.Lines, 8);
+  std::filesystem::rename(File("STT.AWAY"), File("VORLIN.STT"));
+  LinesThisCall = 2;
+  CountStoredLine();
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{6, 0, 9, 0, 4, 0}));
   SaveStats();
-  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{11, 0, 0x21, 0x01, 5, 0}));
+  EXPECT_EQ(ReadBytes(File("VORLIN.STT")), (std::vector<std::uint8_t>{6, 0, 9, 0, 4, 0}));
+  // Read again after another node's change: the file as it is.
+  const std::uint8_t other[] = {9, 0, 12, 0, 5, 0};
+  TakeStatsFile(other);
+  EXPECT_EQ(Stats.Calls, 9);
+  EXPECT_EQ(Stats.Lines, 12);
 }
 
 TEST_F(LinerTest, StatsOfTheWrongSizeAreRefusedAndADeletedFileStaysDeleted) {

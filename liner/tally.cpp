@@ -10,6 +10,7 @@
 #include "liner/data_files.h"
 #include "liner/liner_state.h"
 #include "liner/sysop_report.h"
+#include "liner/wall_shown.h"
 #include "platform/files/paths.h"
 #include "platform/files/heap.h"
 #include "platform/runtime/exit_chain.h"
@@ -194,16 +195,40 @@ void ReleaseUsers() {
   FreeAndNil(block, kTableBytes);
 }
 
+void DrawTopTenPlace(int place) {
+  if (!UserTable || place < 1 || place > kTopTenPlaces) return;
+  const UserTally& slot = UserTable[place - 1];
+  if (place == 1)
+    DrawPlace(1, slot, 11, 15);
+  else if (slot.Name.empty()) {
+    GotoXY(kTopTenColumn, static_cast<std::uint8_t>(place + kTopTenFirstRow - 1));
+    Write("@X08Empty!");
+  } else {
+    DrawPlace(place, slot, 3, 7);
+  }
+  ShownWall.TopTen[place - 1] = slot;
+}
+
 void DrawTopTen() {
   if (!UserTable) return;
-  for (int place = 10; place >= 2; --place) {
-    const UserTally& slot = UserTable[place - 1];
-    if (slot.Name.empty()) {
-      GotoXY(kTopTenColumn, static_cast<std::uint8_t>(place + kTopTenFirstRow - 1));
-      Write("@X08Empty!");
-    } else {
-      DrawPlace(place, slot, 3, 7);
-    }
+  for (int place = 10; place >= 1; --place) DrawTopTenPlace(place);
+  ShownWall.TopTenKnown = true;
+}
+
+std::bitset<81> TopTenPlaceColumns(int place, const UserTally& slot) {
+  std::bitset<81> cells;
+  auto cover = [&](int from, int to) {
+    for (int c = from; c <= to && c <= 80; ++c) cells.set(static_cast<std::size_t>(c));
+  };
+  if (place != 1 && slot.Name.empty()) {
+    cover(kTopTenColumn, kTopTenColumn + 5);  // "Empty!"
+    return cells;
   }
-  DrawPlace(1, UserTable[0], 11, 15);
+  const std::string name = FlagSet(Config.TopTenEliteCase) ? TallyEliteCase(slot.Name.view()) : slot.Name.str();
+  const int len = static_cast<int>(name.size());
+  cover(kTopTenColumn, kTopTenColumn + VisibleLength(name) - 1);
+  if (len < kDotsWidth) cover(kTopTenColumn + len, kTopTenColumn + kDotsWidth - 1);
+  const int digits = static_cast<int>(IntToStr(slot.Lines).size());
+  cover(79 - digits, 78);
+  return cells;
 }

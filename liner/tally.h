@@ -8,6 +8,7 @@
 // first; of two equal counts the one that reached it first stays above.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,3 +59,8 @@ struct TallyCount {
 bool CountLines(const std::vector<TallyCount>& counts);
 void ReleaseUsers();
 void DrawTopTen();
+// Place 1 to 10 drawn again from the table (the live wall's update of one row).
+void DrawTopTenPlace(int place);
+// The columns (1 to 80) of its row that a place showing `slot` covers; what
+// an earlier drawing covered beyond them is the live wall's to blank.
+std::bitset<81> TopTenPlaceColumns(int place, const UserTally& slot);

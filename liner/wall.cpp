@@ -11,6 +11,7 @@
 #include "liner/liner_state.h"
 #include "liner/press_enter.h"
 #include "liner/wall_format.h"
+#include "liner/wall_shown.h"
 #include "platform/files/paths.h"
 #include "platform/text/strings.h"
 
@@ -58,6 +59,13 @@ void DrawAlternateEntry(const LinerEntry& e, int row) {
   if (Session.CursorY == row && Session.CursorX < 8) Write(Spaces(8 - Session.CursorX));
   GotoXY(8, static_cast<std::uint8_t>(row));
   WriteField(FormatLineText(CopyCallerText(e.Text.view(), 1, 40), 42));
+  ClearWallTail(row);
+}
+
+void DrawAuthorRow(int entry) {
+  const int row = entry - 1 + kFirstWallRow;
+  GotoXY(2, static_cast<std::uint8_t>(row));
+  WriteField(FormatLeft(LinerWall[entry - 1].Author.view(), 48));
   ClearWallTail(row);
 }
 
@@ -188,18 +196,32 @@ void DrawWall(int first) {
     else
       DrawNormalEntry(LinerWall[i - 1], row);
   }
+  ShownWall.RowsKnown = first == 1;
+  ShownWall.Authors = false;
+  ShownWall.Alternate = FlagSet(Config.AlternateLayout);
+  for (int i = 0; i < kWallEntries; ++i) ShownWall.Entries[i] = LinerWall[i];
 }
 
 void DrawAuthors() {
   ShowingTexts = false;
   if (ShowingPicture) ClearPictureArea();
   ShowingPicture = false;
-  for (int i = 1; i <= kWallEntries; ++i) {
-    int row = i - 1 + kFirstWallRow;
-    GotoXY(2, static_cast<std::uint8_t>(row));
-    WriteField(FormatLeft(LinerWall[i - 1].Author.view(), 48));
-    ClearWallTail(row);
-  }
+  for (int i = 1; i <= kWallEntries; ++i) DrawAuthorRow(i);
+  ShownWall.RowsKnown = true;
+  ShownWall.Authors = true;
+  for (int i = 0; i < kWallEntries; ++i) ShownWall.Entries[i] = LinerWall[i];
+}
+
+void DrawWallEntry(int entry) {
+  if (entry < 1 || entry > kWallEntries) return;
+  const int row = entry - 1 + kFirstWallRow;
+  if (!ShowingTexts)
+    DrawAuthorRow(entry);
+  else if (FlagSet(Config.AlternateLayout))
+    DrawAlternateEntry(LinerWall[entry - 1], row);
+  else
+    DrawNormalEntry(LinerWall[entry - 1], row);
+  ShownWall.Entries[entry - 1] = LinerWall[entry - 1];
 }
 
 void ToggleAuthors() {

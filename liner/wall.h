@@ -52,4 +52,7 @@ bool ChangeWall(WallChange change, void* context);
 // row 21 for the inline editor).
 void DrawWall(int first);
 void DrawAuthors();
+// Draws entry 1 to 20 again on its row, in the view on screen (texts or
+// authors): the live wall's update of one row.
+void DrawWallEntry(int entry);
 void ToggleAuthors();

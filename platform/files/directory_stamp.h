@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_stamp.h"
+
 struct DirectoryStamp {
   bool Valid = false;
   std::string Dir;   // the directory as it was named
   std::string Host;  // where it is on this host
-  std::uint64_t Device = 0, Inode = 0;
-  std::int64_t ModifiedNanos = 0, ChangedNanos = 0;
+  StatTimes Times;
 };
 
 // The state of dir ("" is the current directory) now. Taken before the look

@@ -10,19 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/aged_path.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-// The directory's modification time set an hour back, as a directory nobody
-// has touched for a while has it.
-void AgeDirectory(const std::string& dir) {
-  timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
-}
 
 void Touch(const std::string& path) {
   int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
@@ -57,7 +48,7 @@ TEST(DirectoryStamp, ANewEntryAlwaysShows) {
     ASSERT_TRUE(scratch.Made());
     const std::string dir = scratch.File("sema");
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    AgeDirectory(dir);
+    test_support::AgePath(dir);
     const DirectoryStamp stamp = StampDirectory(dir + "/");
     ASSERT_TRUE(stamp.Valid) << c.what;
     c.change(dir);
@@ -84,14 +75,14 @@ TEST(DirectoryStamp, NoStampOfARecentlyChangedOrMissingDirectory) {
   // another directory of the same name, it is not the same one.
   const std::string dir = scratch.File("sema");
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-  AgeDirectory(dir);
+  test_support::AgePath(dir);
   const std::string named = scratch.Path() + "/SEMA/";
   stamp = StampDirectory(named);
   ASSERT_TRUE(stamp.Valid);
   EXPECT_TRUE(DirectoryUnchanged(stamp, named));
   ASSERT_EQ(rename(dir.c_str(), scratch.File("old").c_str()), 0);
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-  AgeDirectory(dir);
+  test_support::AgePath(dir);
   EXPECT_FALSE(DirectoryUnchanged(stamp, named));
 }
 

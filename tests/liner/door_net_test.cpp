@@ -260,6 +260,10 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   EXPECT_EQ(Count(wall, "Alice: Hello wall from A\n"), 1) << wall;
   EXPECT_EQ(Count(wall, "Alice: blue @USER end\n"), 1) << wall;  // B keeps no colour codes, no control byte
   EXPECT_EQ(Count(wall, "troll"), 0) << wall;  // tossed, and left out by the door
+  // B's caller, who pressed nothing, sees them on the wall.
+  EXPECT_TRUE(b_.Pty->WaitForText("Hello wall from A")) << b_.Pty->ScreenDump();
+  EXPECT_TRUE(b_.Pty->WaitForText("blue @USER end")) << b_.Pty->ScreenDump();
+  EXPECT_FALSE(b_.Pty->ScreenHas("troll")) << b_.Pty->ScreenDump();
   Quit(b_);
 
   // A fresh door on B shows the lines; the macro in the line stays text.
@@ -276,6 +280,7 @@ TEST_F(DoorNetTest, LinesTravelBothWaysOnceEachAndOnlyAsText) {
   TossAndCall(b_, a_);
   ASSERT_TRUE(Within(15, [&] { return a_.AllWallText().find("Hi A, B here") != std::string::npos; }))
       << a_.AllWallText() << Run("cat " + a_.Root + "/log/crashmail.log");
+  EXPECT_TRUE(a_.Pty->WaitForText("Hi A, B here")) << a_.Pty->ScreenDump();
   Quit(a_);
   const std::string import = Run(a_.Door + "/vorlincfg net import 2>&1");
   EXPECT_NE(import.find("0 lines taken from VORLIN_WALL (0 messages read"), std::string::npos) << import;

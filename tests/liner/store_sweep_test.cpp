@@ -132,8 +132,15 @@ void TypeALine() {
   WriteLine();
 }
 
-void SaveTheCounts() {
+// The liner's start with this run's call counted, as the door counts it.
+bool LinerStartCounted() {
+  if (!LinerStart()) return false;
   CountCall();
+  return true;
+}
+
+// The quit of a run that wrote: its writer call is what is left to add.
+void SaveTheCounts() {
   LinesThisCall = 1;
   SaveStats();
 }
@@ -185,12 +192,16 @@ struct StoreRow {
 const StoreRow kStores[] = {
     {"line on the wall and in the tally",
      {{"VORLIN.DAT", "vorlin: VORLIN.DAT: the line of Demo was not stored ("},
-      {"VORLIN.USR", "vorlin: VORLIN.USR: a line was not counted ("}},
+      {"VORLIN.USR", "vorlin: VORLIN.USR: a line was not counted ("},
+      {"VORLIN.STT", "vorlin: VORLIN.STT: a line was not counted yet ("}},
      "Sorry! Your line could not be stored on the wall.", {}, PrepareAll, LinerStart, OtherNodeWritesALine, TypeALine,
      std::nullopt},
-    {"statistics",
+    {"call counted at start",
+     {{"VORLIN.STT", "vorlin: VORLIN.STT: this call was not counted yet ("}},
+     nullptr, {}, PrepareAll, LinerStart, OtherNodeWritesALine, [] { CountCall(); }, std::nullopt},
+    {"statistics at the quit",
      {{"VORLIN.STT", "vorlin: VORLIN.STT: this call's counts were not stored ("}},
-     nullptr, {}, PrepareAll, LinerStart, OtherNodeWritesALine, SaveTheCounts, std::nullopt},
+     nullptr, {}, PrepareAll, LinerStartCounted, OtherNodeWritesALine, SaveTheCounts, std::nullopt},
     {"twit list created empty",
      {{"TWIT.LST", "vorlin: TWIT.LST: the empty list could not be created ("}},
      nullptr, {}, PrepareWithoutTwitList, LinerStart, nullptr, LookUpTheTwitList, std::nullopt},

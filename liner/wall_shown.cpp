@@ -1,0 +1,3 @@
+#include "liner/wall_shown.h"
+
+ShownWallScreen ShownWall;
