@@ -14,6 +14,7 @@
 #include "liner/net_post.h"
 #include "liner/net_settings.h"
 #include "liner/stats.h"
+#include "liner/sysop_report.h"
 #include "liner/tally.h"
 #include "liner/twit_list.h"
 #include "liner/wall.h"
@@ -160,8 +161,9 @@ struct AuthorCounts {
     Index.emplace(key, Counts.size());
     Counts.push_back({author, 1});
   }
+  bool Failed = false;  // a flush the tally did not take
   void Flush() {
-    CountLines(Counts);
+    Failed = !CountLines(Counts) || Failed;
     Counts.clear();
     Index.clear();
   }
@@ -292,8 +294,12 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
                                      (LastStoreErrno ? std::strerror(LastStoreErrno) : "no lock") + ")");
   }
   if (Net.CountRemote) {
+    // The lines are on the wall and marked taken: counts the files did not
+    // take are told, not tried again (that would take the lines twice).
     counts.Flush();
-    CountRemoteLines(static_cast<std::uint16_t>(added));
+    if (counts.Failed) ReportStoreFailure(kTallyFileName, "lines from " + Net.Area + " were not counted");
+    if (!CountRemoteLines(static_cast<std::uint16_t>(added)))
+      ReportStoreFailure(kStatsFileName, "lines from " + Net.Area + " were not counted");
   }
   r.Added = added;
   job->Changed = added > 0;

@@ -25,16 +25,22 @@
 #include <string>
 #include <vector>
 
+#include "bbs/ftn_address.h"
+#include "bbs/jam_fixture_support.h"
 #include "bbs/message_file.h"
 #include "bbs/online_messages.h"
 #include "bbs/ra_unit.h"
 #include "kernel/input.h"
 #include "kernel/session.h"
 #include "liner/liner_test_fixture.h"
+#include "liner/net_import.h"
+#include "liner/net_settings.h"
 #include "liner/stats.h"
 #include "liner/tally.h"
 #include "liner/twit_list.h"
 #include "liner/wall.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/paths.h"
 #include "liner/writing.h"
 #include "tests/liner/system_call_faults.h"
 #include "tools/ra_fixture.h"
@@ -103,6 +109,32 @@ void PrepareWithoutTwitList(const std::string& dir) {
 // The liner's start: its three files read (and created when missing).
 bool LinerStart() { return LoadStats() && LoadWall() && LoadUsers(); }
 
+// The door's files and an echo area crashmail tossed, whose last message
+// was taken up to none: an import has lines to take.
+void PrepareWithEchoArea(const std::string& dir) {
+  PrepareAll(dir);
+  jam_fixture::CopyTo(dir + "/wall");
+  WriteFile(dir + "/VORLIN.NLR", std::vector<std::uint8_t>(kNetStateSize, 0));
+}
+
+bool LinerStartOnTheNetwork() {
+  Net = NetSettings{};
+  Net.On = ParseFtnAddress("21:1/100", Net.Address);
+  Net.Area = "VORLIN_WALL";
+  Net.Jam = fs::current_path().string() + "/wall";
+  Net.Packets = fs::current_path().string();
+  Net.CountRemote = true;
+  // The door's start-up import clears what a dead writer left beside the
+  // area's state; the import swept here is the second one.
+  RemoveDeadWritersTemps(ProgramFilePath(kNetStateFileName));
+  return LinerStart();
+}
+
+void ImportFromTheEchoArea() {
+  NetImportReport report;
+  NetImport(report, 1);
+}
+
 bool BbsStart() {
   RaInit();
   return RaStart();
@@ -164,6 +196,9 @@ void GiveTheDropFileBack() {
 struct FileNotice {
   const char* file;
   const char* sysop;  // in the sysop's log when this file is left unwritten
+  // Where the store reads or locks other files before this one: the sysop
+  // may be told of those instead, which kept this one from being tried.
+  std::vector<const char*> sysopOr = {};
 };
 
 // Bytes of a file that hold the time of day of the write (never the same in
@@ -202,6 +237,14 @@ const StoreRow kStores[] = {
     {"statistics at the quit",
      {{"VORLIN.STT", "vorlin: VORLIN.STT: this call's counts were not stored ("}},
      nullptr, {}, PrepareAll, LinerStartCounted, OtherNodeWritesALine, SaveTheCounts, std::nullopt},
+    {"lines imported from the echo area",
+     {{"VORLIN.DAT", "vorlin: VORLIN.DAT: lines from VORLIN_WALL not stored (",
+       {"vorlin: VORLIN.NLR cannot be written (", "; no lines taken from VORLIN_WALL"}},
+      {"VORLIN.USR", "vorlin: VORLIN.USR: lines from VORLIN_WALL were not counted ("},
+      {"VORLIN.STT", "vorlin: VORLIN.STT: lines from VORLIN_WALL were not counted ("},
+      {"VORLIN.NLR", "vorlin: VORLIN.NLR cannot be written ("}},
+     nullptr, {}, PrepareWithEchoArea, LinerStartOnTheNetwork, OtherNodeWritesALine, ImportFromTheEchoArea,
+     std::nullopt},
     {"twit list created empty",
      {{"TWIT.LST", "vorlin: TWIT.LST: the empty list could not be created ("}},
      nullptr, {}, PrepareWithoutTwitList, LinerStart, nullptr, LookUpTheTwitList, std::nullopt},
@@ -432,10 +475,12 @@ TEST_F(StoreSweepTest, EveryStoreSurvivesAFaultAtEachOfItsCalls) {
             EXPECT_TRUE(isOld) << f.file << " was written, yet the caller was told it was not tried";
           } else if (fault != Fault::Kill) {
             const bool told = r.sysopLog.find(f.sysop) != std::string::npos;
+            bool toldWhy = told;
+            for (const char* other : f.sysopOr) toldWhy = toldWhy || r.sysopLog.find(other) != std::string::npos;
             if (isNew) {
               EXPECT_FALSE(told) << f.file << " was stored, yet the sysop read:\n" << r.sysopLog;
             } else if (earlierWritten) {
-              EXPECT_TRUE(told) << f.file << " was not stored; the sysop read:\n" << r.sysopLog;
+              EXPECT_TRUE(toldWhy) << f.file << " was not stored; the sysop read:\n" << r.sysopLog;
             }
             if (i == 0 && row.callerNotice) {
               EXPECT_EQ(r.callerTold, !isNew);
