@@ -1,9 +1,13 @@
 // Output engine figures: Write throughput (local screen plus an ANSI, AVATAR
 // or UTF-8 caller on a discarding line), also with the sysop console running
 // (its status line hook runs after every Write and every carrier check),
-// beside libvterm parsing the same stream, the bytes a caller gets per byte
-// of screen stream in each mode, and the number of write() calls for one
-// full screen on a real descriptor.
+// beside libvterm with its screen layer fed the same bytes, the bytes a
+// caller gets per byte of screen stream in each mode, and the number of
+// write() calls for one full screen on a real descriptor.
+//
+// output_bench [FILE]: FILE holds the screen stream (code page 437 bytes with
+// ANSI codes, as a display file has them); without it a built-in stream of
+// generated ANSI art is used.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -11,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +112,18 @@ void StartSession(bool avatar, const CommRoutines& line, bool utf8 = false) {
   ResetOutput();
 }
 
+// libvterm as a terminal emulator runs it: the screen layer on, the whole
+// stream in one call. With utf8 off it reads the code page 437 bytes as they
+// are, one cell a byte, as the door's own engine does.
+void VtermParse(const std::string& bytes, bool utf8) {
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, utf8 ? 1 : 0);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  vterm_free(vt);
+}
+
 double BestSeconds(int runs, const std::function<void()>& fn) {
   double best = 1e9;
   for (int r = 0; r < runs; ++r) {
@@ -155,8 +173,22 @@ std::uint32_t WritesForOneScreen(const std::string& oneScreen, const CommRoutine
 
 }  // namespace
 
-int main() {
-  const std::string stream = ScreenStream(200 * 1024);
+int main(int argc, char** argv) {
+  std::string stream;
+  if (argc > 1) {
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "output_bench: %s: cannot be read\n", argv[1]);
+      return 1;
+    }
+    stream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (stream.empty()) {
+      std::fprintf(stderr, "output_bench: %s: empty\n", argv[1]);
+      return 1;
+    }
+  } else {
+    stream = ScreenStream(200 * 1024);
+  }
   const auto pieces = Pieces(stream);
   const CommRoutines line = DiscardingLine();
   const int runs = 9;
@@ -194,17 +226,11 @@ int main() {
   });
   Hooks = EventHooks{};
 
-  // libvterm on the same screens (as UTF-8, so it sees the same characters).
+  // libvterm with its screen on the same bytes, and on their UTF-8 form (the
+  // same characters, as a UTF-8 terminal gets them).
+  double vtermSec = BestSeconds(runs, [&] { VtermParse(stream, false); });
   const std::string utf8 = ToUtf8(stream);
-  double vtermSec = BestSeconds(runs, [&] {
-    VTerm* vt = vterm_new(24, 80);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    for (std::size_t i = 0; i < utf8.size(); i += 255)
-      vterm_input_write(vt, utf8.data() + i, std::min<std::size_t>(255, utf8.size() - i));
-    vterm_free(vt);
-  });
+  double vtermUtf8Sec = BestSeconds(runs, [&] { VtermParse(utf8, true); });
 
   // Write: local screen and a UTF-8 caller.
   double utf8Sec = BestSeconds(runs, [&] {
@@ -223,15 +249,18 @@ int main() {
   std::uint32_t writesUtf8 = WritesForOneScreen(oneScreen, line, true, receivedUtf8);
 
   std::printf("stream: %zu bytes (about %zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
-  std::printf("Write, local screen + ANSI caller:   %8.1f MB/s\n", mb / writeSec);
+  std::printf("Write, local screen + ANSI caller:   %8.1f MB/s, %.2fx libvterm on the same bytes (goal 3x)\n",
+              mb / writeSec, vtermSec / writeSec);
   std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
-  std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the same stream\n", mb / utf8Sec,
-              vtermSec / utf8Sec);
-  std::printf("Write, ANSI caller, sysop console:   %8.1f MB/s, %.2fx libvterm on the same stream (goal 1.5x)\n",
+  std::printf("Write, ANSI caller, sysop console:   %8.1f MB/s, %.2fx libvterm on the same bytes (goal 1.5x)\n",
               mb / consoleSec, vtermSec / consoleSec);
-  std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);
-  std::printf("  (libvterm gets %zu bytes: the CP437 characters as UTF-8; per CP437 byte %.1f MB/s)\n",
-              utf8.size(), mb / vtermSec);
+  std::printf("libvterm with its screen, the same bytes (code page 437, UTF-8 off), one call: %8.1f MB/s\n",
+              mb / vtermSec);
+  std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the stream as UTF-8\n",
+              mb / utf8Sec, vtermUtf8Sec / utf8Sec);
+  std::printf("libvterm with its screen, the stream as UTF-8 (%zu bytes, UTF-8 on), one call: %8.1f MB/s of "
+              "UTF-8, %.1f MB/s per stream byte\n",
+              utf8.size(), double(utf8.size()) / 1e6 / vtermUtf8Sec, mb / vtermUtf8Sec);
   std::printf("bytes to an ANSI caller / stream:    %8.3f\n", double(ansiBytes) / double(stream.size()));
   std::printf("bytes to an AVATAR caller / stream:  %8.3f\n", double(avatarBytes) / double(stream.size()));
   std::printf("bytes to a UTF-8 caller / stream:    %8.3f (libvterm's UTF-8 stream: %.3f)\n",
