@@ -22,6 +22,9 @@ struct SeqBuffer {
 void AnsiCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY);
 void AvatarCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY);
 void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t newAttr);
+// Colour of the parameters of an ANSI "m" sequence (what lies between ESC "["
+// and "m") applied to the current attribute; none at all is grey on black.
+std::uint8_t AnsiColourOfParams(std::string_view params, std::uint8_t current);
 // Packs s (at most 255 characters) into out, which has room for s.size() bytes;
 // answers the packed length (never longer than s).
 std::size_t AvatarPackInto(char* out, std::string_view s);

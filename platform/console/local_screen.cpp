@@ -68,11 +68,14 @@ const bool RegisteredForFatalReport = (BeforeFatalReport = ClearForFatalReport, 
 void LocalWriteAt(std::uint8_t col, std::uint8_t row, std::string_view text, std::uint8_t attr) {
   // Column or row 0 would lie before the screen memory: take them as 1.
   int offset = CellOffset(col ? col : 1, row ? row : 1);
-  for (char c : text) {
-    if (offset + 1 >= kScreenBytes) break;
-    ScreenCells[offset] = static_cast<std::uint8_t>(c);
-    ScreenCells[offset + 1] = attr;
-    offset += 2;
+  if (offset >= kScreenBytes) return;
+  std::size_t room = static_cast<std::size_t>(kScreenBytes - offset) / 2;
+  std::size_t n = text.size() < room ? text.size() : room;
+  std::uint8_t* cell = ScreenCells + offset;
+  const char* from = text.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(from[i]);
+    cell[2 * i + 1] = attr;
   }
 }
 
