@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -103,7 +104,7 @@ std::vector<std::string_view> Pieces(const std::string& s) {
 void StartSession(bool avatar, const CommRoutines& line, bool utf8 = false) {
   Session = DoorSession{};
   Session.LocalMode = 0;
-  Session.OutputTargets = 3;
+  Session.OutputTargets = getenv("OT") ? std::uint8_t(atoi(getenv("OT"))) : 3;
   Session.AvatarMode = avatar;
   Session.Utf8Mode = utf8;
   InstallCommRoutines(line);
@@ -124,13 +125,18 @@ void VtermParse(const std::string& bytes, bool utf8) {
   vterm_free(vt);
 }
 
-double BestSeconds(int runs, const std::function<void()>& fn) {
-  double best = 1e9;
+// The best time of each routine over `runs` rounds, the routines taking
+// turns in every round, so that a load from elsewhere on the machine falls on
+// all of them alike and the ratios between them hold.
+std::vector<double> BestSecondsInTurn(int runs, const std::vector<std::function<void()>>& fns) {
+  std::vector<double> best(fns.size(), 1e9);
   for (int r = 0; r < runs; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    fn();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    for (std::size_t i = 0; i < fns.size(); ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      fns[i]();
+      auto t1 = std::chrono::steady_clock::now();
+      best[i] = std::min(best[i], std::chrono::duration<double>(t1 - t0).count());
+    }
   }
   return best;
 }
@@ -191,56 +197,51 @@ int main(int argc, char** argv) {
   }
   const auto pieces = Pieces(stream);
   const CommRoutines line = DiscardingLine();
-  const int runs = 9;
+  const int runs = 15;
   const double mb = double(stream.size()) / 1e6;
 
-  // Write: local screen and an ANSI caller.
-  double writeSec = BestSeconds(runs, [&] {
-    StartSession(false, line);
+  // Bytes a caller gets in each mode.
+  auto bytesSent = [&](bool avatar, bool utf8) {
+    StartSession(avatar, line, utf8);
+    gDiscarded = 0;
     for (auto p : pieces) Write(p);
-  });
-  StartSession(false, line);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t ansiBytes = gDiscarded;
-
-  StartSession(true, line);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t avatarBytes = gDiscarded;
-  double avatarSec = BestSeconds(runs, [&] {
-    StartSession(true, line);
-    for (auto p : pieces) Write(p);
-  });
-
-  // The same with the sysop console's hooks in place.
-  auto consoleSession = [&] {
-    StartSession(false, line);
-    Session.UserName = "Demo Caller";
-    Session.MinutesLeft = 60;
+    return gDiscarded;
   };
+  const std::size_t ansiBytes = bytesSent(false, false);
+  const std::size_t avatarBytes = bytesSent(true, false);
+  const std::size_t utf8Bytes = bytesSent(false, true);
+
+  // The sysop console's hooks, put in place only for its own runs.
+  const EventHooks plainHooks = Hooks;
   SysopConsoleStart();
-  double consoleSec = BestSeconds(runs, [&] {
-    consoleSession();
-    for (auto p : pieces) Write(p);
-  });
-  Hooks = EventHooks{};
+  const EventHooks consoleHooks = Hooks;
+  Hooks = plainHooks;
 
-  // libvterm with its screen on the same bytes, and on their UTF-8 form (the
-  // same characters, as a UTF-8 terminal gets them).
-  double vtermSec = BestSeconds(runs, [&] { VtermParse(stream, false); });
   const std::string utf8 = ToUtf8(stream);
-  double vtermUtf8Sec = BestSeconds(runs, [&] { VtermParse(utf8, true); });
-
-  // Write: local screen and a UTF-8 caller.
-  double utf8Sec = BestSeconds(runs, [&] {
-    StartSession(false, line, true);
+  auto writeAll = [&](bool avatar, bool utf8Line) {
+    StartSession(avatar, line, utf8Line);
     for (auto p : pieces) Write(p);
-  });
-  StartSession(false, line, true);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t utf8Bytes = gDiscarded;
+  };
+  const std::vector<double> best = BestSecondsInTurn(
+      runs, {
+                [&] { writeAll(false, false); },  // local screen and an ANSI caller
+                [&] { writeAll(true, false); },   // an AVATAR caller
+                [&] {                             // an ANSI caller, the sysop console on
+                  Hooks = consoleHooks;
+                  StartSession(false, line);
+                  Session.UserName = "Demo Caller";
+                  Session.MinutesLeft = 60;
+                  for (auto p : pieces) Write(p);
+                  Hooks = plainHooks;
+                },
+                // libvterm with its screen on the same bytes, and on their
+                // UTF-8 form (the same characters, as a UTF-8 terminal gets them).
+                [&] { VtermParse(stream, false); },
+                [&] { VtermParse(utf8, true); },
+                [&] { writeAll(false, true); },  // a UTF-8 caller
+            });
+  const double writeSec = best[0], avatarSec = best[1], consoleSec = best[2], vtermSec = best[3],
+               vtermUtf8Sec = best[4], utf8Sec = best[5];
 
   std::size_t screenEnd = stream.find("\x1b[0m\x1b[2J", 10);
   std::string oneScreen = stream.substr(0, screenEnd);

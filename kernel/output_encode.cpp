@@ -91,41 +91,42 @@ void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t new
   if (oldAttr == newAttr) return;
   unsigned ofg = oldAttr & 15, obg = oldAttr >> 4;
   unsigned nfg = newAttr & 15, nbg = newAttr >> 4;
-  PutCsi(out);
-  bool any = false;
-  auto sep = [&] {
-    if (any) out.Put(';');
-    any = true;
-  };
+  // Built through a local pointer: a store through the buffer's chars could
+  // alias its length, which would then be read and written at every byte.
+  char* const start = out.data + out.len;
+  char* o = start;
+  *o++ = ESC;
+  *o++ = '[';
+  char* const params = o;
   bool reset = (ofg != 7 && (nfg == 7 || (ofg >= 8 && nfg < 8))) || ((obg & 8) && nbg <= 7);
   if (reset) {
-    sep();
-    out.Put('0');
+    *o++ = '0';
     ofg = 7;
     obg = 0;
   }
   if (nfg >= 8 && ofg < 8) {
-    sep();
-    out.Put('1');
+    if (o != params) *o++ = ';';
+    *o++ = '1';
     ofg |= 8;
   }
   if (nbg != obg && (nbg & 8) && !(obg & 8)) {
-    sep();
-    out.Put('5');
+    if (o != params) *o++ = ';';
+    *o++ = '5';
     obg |= 8;
   }
   if (nfg != ofg) {
-    sep();
-    out.Put('3');
-    out.Put(char('0' + AnsiColourOfPc(nfg)));
+    if (o != params) *o++ = ';';
+    *o++ = '3';
+    *o++ = char('0' + AnsiColourOfPc(std::uint8_t(nfg)));
   }
   if (nbg != obg) {
-    sep();
-    out.Put('4');
-    out.Put(char('0' + AnsiColourOfPc(nbg)));
+    if (o != params) *o++ = ';';
+    *o++ = '4';
+    *o++ = char('0' + AnsiColourOfPc(std::uint8_t(nbg)));
   }
-  if (reset && out.len == 3) out.len = 2;  // "0" alone: ESC [ m says the same
-  out.Put('m');
+  if (reset && o == params + 1) o = params;  // "0" alone: ESC [ m says the same
+  *o++ = 'm';
+  out.len = std::uint8_t(out.len + (o - start));
 }
 
 std::size_t AvatarPackInto(char* out, std::string_view s) {

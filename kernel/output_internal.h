@@ -49,7 +49,9 @@ void SendSettlingMove(unsigned x, unsigned y);
 void SettleWrap();
 // After plain text went to the caller: whether its last character landed in
 // column 80, and whether the local screen now scrolls for it at the bottom row.
-void NoteTextSent(bool reachedEdge, bool bottomScrolls);
+inline void NoteTextSent(bool reachedEdge, bool bottomScrolls) {
+  Session.WrapPending = !reachedEdge ? kWrapNone : bottomScrolls ? kWrapScrolling : kWrapRow;
+}
 
 // An ANSI sequence (ESC "[" params intermediates command) that the engine
 // does not re-encode itself (kernel/output_sequences.cpp).
@@ -60,6 +62,14 @@ void OtherSequence(char command, std::string_view params, std::string_view inter
 inline void AddPageLines(unsigned n) {
   unsigned v = Session.PageLineCount + n;
   Session.PageLineCount = std::uint8_t(v > 255 ? 255 : v);
+}
+
+// CheckPage where the page is seldom full: the test that nearly always
+// answers is made here, and CheckPage runs only when the page may be full.
+inline bool PageGoesOn() {
+  const DoorSession& s = Session;
+  if (s.CursorY != s.ScreenRows || s.PageLineCount < s.ScreenRows - 1) return s.MoreMode < 2;
+  return CheckPage();
 }
 
 // The animation of FancyClearScreen in a given style (0-4) and direction,

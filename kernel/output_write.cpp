@@ -49,6 +49,32 @@ constexpr std::array<std::uint8_t, 256> kCsiClass = [] {
   return t;
 }();
 
+// Where the next byte that ends a run lies, from i on (n when there is none).
+// Every stop but "@" lies below 20h, so eight bytes at a time are looked at
+// for a byte below 20h or an "@" (the lowest byte the sums flag is the first
+// such byte; borrows only run upwards); a control byte that stops nothing,
+// such as BEL, is stepped over.
+std::size_t NextStop(const char* p, std::size_t i, std::size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t notAt = w ^ (kOnes * '@');
+    const std::uint64_t found = (((w - kOnes * 0x20) & ~w) | ((notAt - kOnes) & ~notAt)) & kHigh;
+    if (!found) {
+      i += 8;
+      continue;
+    }
+    const std::size_t k = i + std::size_t(__builtin_ctzll(found) >> 3);
+    if (kStops[std::uint8_t(p[k])]) return k;
+    i = k + 1;
+  }
+#endif
+  while (i < n && !kStops[std::uint8_t(p[i])]) ++i;
+  return i;
+}
+
 enum PendingKind : std::uint8_t { kNone = 0, kEscape = 1, kAtCode = 2, kControl = 3, kAvatar = 4 };
 
 // Only inside a display file may a code wait for the next piece, and only
@@ -211,6 +237,8 @@ std::size_t QuickSequence(std::string_view rest) {
   if (j == n || (kinds & kOtherParam)) return 0;
   switch (d[j]) {
     case 'm':
+      SetColour(AnsiColourOfParams(std::string_view(d + 2, j - 2), Session.CurrentColour));
+      return j + 1;
     case 'H':
     case 'f':
     case 'A':
@@ -418,10 +446,8 @@ void WriteText(std::string_view s) {
   const char* p = s.data();
   std::size_t n = s.size(), i = 0, run = 0;
   while (i < n) {
-    if (!kStops[std::uint8_t(p[i])]) {
-      ++i;
-      continue;
-    }
+    i = NextStop(p, i, n);
+    if (i == n) break;
     if (i > run) {
       Session.Code.PendingCode = kNone;
       WritePlain(std::string_view(p + run, i - run));
@@ -429,7 +455,7 @@ void WriteText(std::string_view s) {
     }
     i += HandleStop(std::string_view(p + i, n - i));
     run = i;
-    if (Session.MoreMode == 2 || (i < n && !CheckPage())) return;
+    if (Session.MoreMode == 2 || (i < n && !PageGoesOn())) return;
   }
   if (n > run) {
     Session.Code.PendingCode = kNone;
