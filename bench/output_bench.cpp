@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -104,7 +103,7 @@ std::vector<std::string_view> Pieces(const std::string& s) {
 void StartSession(bool avatar, const CommRoutines& line, bool utf8 = false) {
   Session = DoorSession{};
   Session.LocalMode = 0;
-  Session.OutputTargets = getenv("OT") ? std::uint8_t(atoi(getenv("OT"))) : 3;
+  Session.OutputTargets = 3;
   Session.AvatarMode = avatar;
   Session.Utf8Mode = utf8;
   InstallCommRoutines(line);
