@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernel/output.h"
 #include "kernel/session.h"
 
 inline bool LocalOutputOn() { return (Session.OutputTargets & 1) != 0; }
@@ -28,6 +29,23 @@ std::uint8_t AnsiColourOfParams(std::string_view params, std::uint8_t current);
 // Packs s (at most 255 characters) into out, which has room for s.size() bytes;
 // answers the packed length (never longer than s).
 std::size_t AvatarPackInto(char* out, std::string_view s);
+
+// SetColour, inline for the colour codes of a screen.
+inline void ChangeColour(std::uint8_t attr) {
+  ResetCodeArea();
+  if (attr != Session.CurrentColour && RemoteOutputOn()) {
+    SeqBuffer b;
+    if (Session.AvatarMode) {
+      b.Put(22);
+      b.Put(1);
+      b.Put(char(attr));
+    } else {
+      AnsiColourChangeInto(b, Session.CurrentColour, attr);
+    }
+    SendRemoteString(b.View());
+  }
+  Session.CurrentColour = attr;
+}
 
 // Sends the movement from the old to the new position in the caller's terminal
 // form (a settling move while a wrap at column 80 is pending).

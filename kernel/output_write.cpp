@@ -237,7 +237,7 @@ std::size_t QuickSequence(std::string_view rest) {
   if (j == n || (kinds & kOtherParam)) return 0;
   switch (d[j]) {
     case 'm':
-      SetColour(AnsiColourOfParams(std::string_view(d + 2, j - 2), Session.CurrentColour));
+      ChangeColour(AnsiColourOfParams(std::string_view(d + 2, j - 2), Session.CurrentColour));
       return j + 1;
     case 'H':
     case 'f':
