@@ -16,14 +16,6 @@
 
 namespace {
 
-struct Lcg {
-  std::uint32_t state;
-  unsigned Next(unsigned n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  }
-};
-
 // ANSI art and its mishaps: colours in every form the parser takes, moves
 // (also past the screen's edges), sequences it passes on or breaks off, an
 // ESC before other bytes, AVATAR codes, line controls, rows running past
