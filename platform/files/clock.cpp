@@ -82,7 +82,7 @@ int LookAtSources(std::vector<pollfd>& fds, const timespec& timeout) {
 
 // Microseconds since local midnight. The local time of a second is worked
 // out once: the door asks for the time many times a second (every key check
-// and every wait), and within one second the answer's clock part is the same.
+// and every wait), and within one second its hours, minutes and seconds stay.
 std::uint64_t MicrosOfDay() {
   static std::time_t lastSecs = -1;
   static std::uint64_t lastSecondOfDay = 0;
