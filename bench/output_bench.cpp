@@ -1,9 +1,13 @@
 // Output engine figures: Write throughput (local screen plus an ANSI, AVATAR
 // or UTF-8 caller on a discarding line), also with the sysop console running
 // (its status line hook runs after every Write and every carrier check),
-// beside libvterm parsing the same stream, the bytes a caller gets per byte
-// of screen stream in each mode, and the number of write() calls for one
-// full screen on a real descriptor.
+// beside libvterm with its screen layer fed the same bytes, the bytes a
+// caller gets per byte of screen stream in each mode, and the number of
+// write() calls for one full screen on a real descriptor.
+//
+// output_bench [FILE]: FILE holds the screen stream (code page 437 bytes with
+// ANSI codes, as a display file has them); without it a built-in stream of
+// generated ANSI art is used.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -11,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,13 +112,30 @@ void StartSession(bool avatar, const CommRoutines& line, bool utf8 = false) {
   ResetOutput();
 }
 
-double BestSeconds(int runs, const std::function<void()>& fn) {
-  double best = 1e9;
+// libvterm as a terminal emulator runs it: the screen layer on, the whole
+// stream in one call. With utf8 off it reads the code page 437 bytes as they
+// are, one cell a byte, as the door's own engine does.
+void VtermParse(const std::string& bytes, bool utf8) {
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, utf8 ? 1 : 0);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  vterm_free(vt);
+}
+
+// The best time of each routine over `runs` rounds, the routines taking
+// turns in every round, so that a load from elsewhere on the machine falls on
+// all of them alike and the ratios between them hold.
+std::vector<double> BestSecondsInTurn(int runs, const std::vector<std::function<void()>>& fns) {
+  std::vector<double> best(fns.size(), 1e9);
   for (int r = 0; r < runs; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    fn();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    for (std::size_t i = 0; i < fns.size(); ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      fns[i]();
+      auto t1 = std::chrono::steady_clock::now();
+      best[i] = std::min(best[i], std::chrono::duration<double>(t1 - t0).count());
+    }
   }
   return best;
 }
@@ -155,66 +178,69 @@ std::uint32_t WritesForOneScreen(const std::string& oneScreen, const CommRoutine
 
 }  // namespace
 
-int main() {
-  const std::string stream = ScreenStream(200 * 1024);
+int main(int argc, char** argv) {
+  std::string stream;
+  if (argc > 1) {
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "output_bench: %s: cannot be read\n", argv[1]);
+      return 1;
+    }
+    stream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (stream.empty()) {
+      std::fprintf(stderr, "output_bench: %s: empty\n", argv[1]);
+      return 1;
+    }
+  } else {
+    stream = ScreenStream(200 * 1024);
+  }
   const auto pieces = Pieces(stream);
   const CommRoutines line = DiscardingLine();
-  const int runs = 9;
+  const int runs = 15;
   const double mb = double(stream.size()) / 1e6;
 
-  // Write: local screen and an ANSI caller.
-  double writeSec = BestSeconds(runs, [&] {
-    StartSession(false, line);
+  // Bytes a caller gets in each mode.
+  auto bytesSent = [&](bool avatar, bool utf8) {
+    StartSession(avatar, line, utf8);
+    gDiscarded = 0;
     for (auto p : pieces) Write(p);
-  });
-  StartSession(false, line);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t ansiBytes = gDiscarded;
-
-  StartSession(true, line);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t avatarBytes = gDiscarded;
-  double avatarSec = BestSeconds(runs, [&] {
-    StartSession(true, line);
-    for (auto p : pieces) Write(p);
-  });
-
-  // The same with the sysop console's hooks in place.
-  auto consoleSession = [&] {
-    StartSession(false, line);
-    Session.UserName = "Demo Caller";
-    Session.MinutesLeft = 60;
+    return gDiscarded;
   };
+  const std::size_t ansiBytes = bytesSent(false, false);
+  const std::size_t avatarBytes = bytesSent(true, false);
+  const std::size_t utf8Bytes = bytesSent(false, true);
+
+  // The sysop console's hooks, put in place only for its own runs.
+  const EventHooks plainHooks = Hooks;
   SysopConsoleStart();
-  double consoleSec = BestSeconds(runs, [&] {
-    consoleSession();
-    for (auto p : pieces) Write(p);
-  });
-  Hooks = EventHooks{};
+  const EventHooks consoleHooks = Hooks;
+  Hooks = plainHooks;
 
-  // libvterm on the same screens (as UTF-8, so it sees the same characters).
   const std::string utf8 = ToUtf8(stream);
-  double vtermSec = BestSeconds(runs, [&] {
-    VTerm* vt = vterm_new(24, 80);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    for (std::size_t i = 0; i < utf8.size(); i += 255)
-      vterm_input_write(vt, utf8.data() + i, std::min<std::size_t>(255, utf8.size() - i));
-    vterm_free(vt);
-  });
-
-  // Write: local screen and a UTF-8 caller.
-  double utf8Sec = BestSeconds(runs, [&] {
-    StartSession(false, line, true);
+  auto writeAll = [&](bool avatar, bool utf8Line) {
+    StartSession(avatar, line, utf8Line);
     for (auto p : pieces) Write(p);
-  });
-  StartSession(false, line, true);
-  gDiscarded = 0;
-  for (auto p : pieces) Write(p);
-  std::size_t utf8Bytes = gDiscarded;
+  };
+  const std::vector<double> best = BestSecondsInTurn(
+      runs, {
+                [&] { writeAll(false, false); },  // local screen and an ANSI caller
+                [&] { writeAll(true, false); },   // an AVATAR caller
+                [&] {                             // an ANSI caller, the sysop console on
+                  Hooks = consoleHooks;
+                  StartSession(false, line);
+                  Session.UserName = "Demo Caller";
+                  Session.MinutesLeft = 60;
+                  for (auto p : pieces) Write(p);
+                  Hooks = plainHooks;
+                },
+                // libvterm with its screen on the same bytes, and on their
+                // UTF-8 form (the same characters, as a UTF-8 terminal gets them).
+                [&] { VtermParse(stream, false); },
+                [&] { VtermParse(utf8, true); },
+                [&] { writeAll(false, true); },  // a UTF-8 caller
+            });
+  const double writeSec = best[0], avatarSec = best[1], consoleSec = best[2], vtermSec = best[3],
+               vtermUtf8Sec = best[4], utf8Sec = best[5];
 
   std::size_t screenEnd = stream.find("\x1b[0m\x1b[2J", 10);
   std::string oneScreen = stream.substr(0, screenEnd);
@@ -223,15 +249,18 @@ int main() {
   std::uint32_t writesUtf8 = WritesForOneScreen(oneScreen, line, true, receivedUtf8);
 
   std::printf("stream: %zu bytes (about %zu screens of ANSI art)\n", stream.size(), stream.size() / oneScreen.size());
-  std::printf("Write, local screen + ANSI caller:   %8.1f MB/s\n", mb / writeSec);
+  std::printf("Write, local screen + ANSI caller:   %8.1f MB/s, %.2fx libvterm on the same bytes (goal 3x)\n",
+              mb / writeSec, vtermSec / writeSec);
   std::printf("Write, local screen + AVATAR caller: %8.1f MB/s\n", mb / avatarSec);
-  std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the same stream\n", mb / utf8Sec,
-              vtermSec / utf8Sec);
-  std::printf("Write, ANSI caller, sysop console:   %8.1f MB/s, %.2fx libvterm on the same stream (goal 1.5x)\n",
+  std::printf("Write, ANSI caller, sysop console:   %8.1f MB/s, %.2fx libvterm on the same bytes (goal 1.5x)\n",
               mb / consoleSec, vtermSec / consoleSec);
-  std::printf("libvterm parsing the same stream:    %8.1f MB/s\n", double(utf8.size()) / 1e6 / vtermSec);
-  std::printf("  (libvterm gets %zu bytes: the CP437 characters as UTF-8; per CP437 byte %.1f MB/s)\n",
-              utf8.size(), mb / vtermSec);
+  std::printf("libvterm with its screen, the same bytes (code page 437, UTF-8 off), one call: %8.1f MB/s\n",
+              mb / vtermSec);
+  std::printf("Write, local screen + UTF-8 caller:  %8.1f MB/s, %.2fx libvterm on the stream as UTF-8\n",
+              mb / utf8Sec, vtermUtf8Sec / utf8Sec);
+  std::printf("libvterm with its screen, the stream as UTF-8 (%zu bytes, UTF-8 on), one call: %8.1f MB/s of "
+              "UTF-8, %.1f MB/s per stream byte\n",
+              utf8.size(), double(utf8.size()) / 1e6 / vtermUtf8Sec, mb / vtermUtf8Sec);
   std::printf("bytes to an ANSI caller / stream:    %8.3f\n", double(ansiBytes) / double(stream.size()));
   std::printf("bytes to an AVATAR caller / stream:  %8.3f\n", double(avatarBytes) / double(stream.size()));
   std::printf("bytes to a UTF-8 caller / stream:    %8.3f (libvterm's UTF-8 stream: %.3f)\n",

@@ -83,6 +83,7 @@ int main() {
   std::printf("door start to last byte of the wall screen: median %.2f ms (%d runs; goal under 10 ms)\n", d, kRuns);
   std::printf("the same from DOOR32.SYS, without RA:       median %.2f ms\n", t);
   std::printf("cat of VORLIN.ANS on the same line:         median %.2f ms\n", c);
+  std::printf("door / cat:                                 %.2fx (goal at most 1.05x)\n", d / c);
   std::printf("the same with the sysop console on a terminal, caller on a socket: median %.2f ms "
               "(goal under 3 ms; the sysop's terminal got %zu bytes)\n",
               w, sysopBytes);

@@ -80,8 +80,29 @@ void OpenPopup(PopupRecord& record, std::uint8_t left, std::uint8_t top, std::ui
                std::uint8_t bottom, std::uint8_t colour, std::uint8_t style);
 void ClosePopup(PopupRecord& record);
 
-// Resets the code work area (Session.Code) to zero.
-void ResetCodeArea();
+// Resets the code work area (Session.Code) to zero. Only the lengths of its
+// texts are cleared: what lies past a length is not significant, and a text
+// being written out of MacroText or CodeBuffer while a colour code resets the
+// area stays readable. Inline: every colour change and move runs it.
+inline void ResetCodeArea() {
+  CodeWorkArea& c = Session.Code;
+  c.CodeBuffer.len = 0;
+  c.MacroArgs.len = 0;
+  c.MacroExecute = 0;
+  c.MacroHandled = 0;
+  c.PendingCode = 0;
+  c.FieldWidth = 0;
+  c.FieldSecond = 0;
+  c.FillColour = 0;
+  c.PadChar = 0;
+  c.Align = 0;
+  c.CaseMode = 0;
+  c.Thousands = 0;
+  c.Kilo = 0;
+  c.MacroValue = 0;
+  c.MacroText.len = 0;
+  c.CallerValue = 0;
+}
 
 // Attribute of an "@X" code at the start of s (07h when s is not one).
 std::uint8_t ColourOfCode(std::string_view s);

@@ -91,41 +91,42 @@ void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t new
   if (oldAttr == newAttr) return;
   unsigned ofg = oldAttr & 15, obg = oldAttr >> 4;
   unsigned nfg = newAttr & 15, nbg = newAttr >> 4;
-  PutCsi(out);
-  bool any = false;
-  auto sep = [&] {
-    if (any) out.Put(';');
-    any = true;
-  };
+  // Built through a local pointer: a store through the buffer's chars could
+  // alias its length, which would then be read and written at every byte.
+  char* const start = out.data + out.len;
+  char* o = start;
+  *o++ = ESC;
+  *o++ = '[';
+  char* const params = o;
   bool reset = (ofg != 7 && (nfg == 7 || (ofg >= 8 && nfg < 8))) || ((obg & 8) && nbg <= 7);
   if (reset) {
-    sep();
-    out.Put('0');
+    *o++ = '0';
     ofg = 7;
     obg = 0;
   }
   if (nfg >= 8 && ofg < 8) {
-    sep();
-    out.Put('1');
+    if (o != params) *o++ = ';';
+    *o++ = '1';
     ofg |= 8;
   }
   if (nbg != obg && (nbg & 8) && !(obg & 8)) {
-    sep();
-    out.Put('5');
+    if (o != params) *o++ = ';';
+    *o++ = '5';
     obg |= 8;
   }
   if (nfg != ofg) {
-    sep();
-    out.Put('3');
-    out.Put(char('0' + AnsiColourOfPc(nfg)));
+    if (o != params) *o++ = ';';
+    *o++ = '3';
+    *o++ = char('0' + AnsiColourOfPc(std::uint8_t(nfg)));
   }
   if (nbg != obg) {
-    sep();
-    out.Put('4');
-    out.Put(char('0' + AnsiColourOfPc(nbg)));
+    if (o != params) *o++ = ';';
+    *o++ = '4';
+    *o++ = char('0' + AnsiColourOfPc(std::uint8_t(nbg)));
   }
-  if (reset && out.len == 3) out.len = 2;  // "0" alone: ESC [ m says the same
-  out.Put('m');
+  if (reset && o == params + 1) o = params;  // "0" alone: ESC [ m says the same
+  *o++ = 'm';
+  out.len = std::uint8_t(out.len + (o - start));
 }
 
 std::size_t AvatarPackInto(char* out, std::string_view s) {
@@ -175,30 +176,35 @@ std::string AvatarPack(std::string_view s) {
 // Parameters are looked at one character at a time, as the door's screen
 // files expect: "1" bright, "5" blink, "3"/"4" with a digit the colours,
 // "0" back to grey on black.
-std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current) {
-  if (seq.size() == 3) return 7;
+std::uint8_t AnsiColourOfParams(std::string_view params, std::uint8_t current) {
+  if (params.empty()) return 7;
   unsigned fg = current & 15, bg = current >> 4;
-  std::size_t start = seq.find('[');
-  std::size_t i = (start == std::string_view::npos) ? seq.size() : start + 1;
-  for (; i < seq.size(); ++i) {
-    char c = seq[i];
-    if (c == 'm') break;
-    switch (c) {
+  const char* p = params.data();
+  const std::size_t n = params.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    switch (p[i]) {
       case '0': fg = 7; bg = 0; break;
       case '1': fg |= 8; break;
       case '5': bg |= 8; break;
       case '3':
+        if (i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '7') fg = (fg & 8) | PcColourOfAnsi(unsigned(p[++i] - '0'));
+        else if (i + 1 < n && p[i + 1] >= '8' && p[i + 1] <= '9') ++i;
+        break;
       case '4':
-        if (i + 1 < seq.size() && seq[i + 1] >= '0' && seq[i + 1] <= '9') {
-          unsigned d = unsigned(seq[++i] - '0');
-          if (d <= 7) {
-            if (c == '3') fg = (fg & 8) | PcColourOfAnsi(d);
-            else bg = (bg & 8) | PcColourOfAnsi(d);
-          }
-        }
+        if (i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '7') bg = (bg & 8) | PcColourOfAnsi(unsigned(p[++i] - '0'));
+        else if (i + 1 < n && p[i + 1] >= '8' && p[i + 1] <= '9') ++i;
         break;
       default: break;
     }
   }
   return std::uint8_t(bg * 16 + fg);
+}
+
+std::uint8_t ParseAnsiColour(std::string_view seq, std::uint8_t current) {
+  if (seq.size() == 3) return 7;
+  std::size_t start = seq.find('[');
+  if (start == std::string_view::npos) return current;
+  std::string_view params = seq.substr(start + 1);
+  params = params.substr(0, params.find('m'));
+  return params.empty() ? current : AnsiColourOfParams(params, current);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernel/output.h"
 #include "kernel/session.h"
 
 inline bool LocalOutputOn() { return (Session.OutputTargets & 1) != 0; }
@@ -22,9 +23,29 @@ struct SeqBuffer {
 void AnsiCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY);
 void AvatarCursorMoveInto(SeqBuffer& out, unsigned oldX, unsigned oldY, unsigned newX, unsigned newY);
 void AnsiColourChangeInto(SeqBuffer& out, std::uint8_t oldAttr, std::uint8_t newAttr);
+// Colour of the parameters of an ANSI "m" sequence (what lies between ESC "["
+// and "m") applied to the current attribute; none at all is grey on black.
+std::uint8_t AnsiColourOfParams(std::string_view params, std::uint8_t current);
 // Packs s (at most 255 characters) into out, which has room for s.size() bytes;
 // answers the packed length (never longer than s).
 std::size_t AvatarPackInto(char* out, std::string_view s);
+
+// SetColour, inline for the colour codes of a screen.
+inline void ChangeColour(std::uint8_t attr) {
+  ResetCodeArea();
+  if (attr != Session.CurrentColour && RemoteOutputOn()) {
+    SeqBuffer b;
+    if (Session.AvatarMode) {
+      b.Put(22);
+      b.Put(1);
+      b.Put(char(attr));
+    } else {
+      AnsiColourChangeInto(b, Session.CurrentColour, attr);
+    }
+    SendRemoteString(b.View());
+  }
+  Session.CurrentColour = attr;
+}
 
 // Sends the movement from the old to the new position in the caller's terminal
 // form (a settling move while a wrap at column 80 is pending).
@@ -46,7 +67,9 @@ void SendSettlingMove(unsigned x, unsigned y);
 void SettleWrap();
 // After plain text went to the caller: whether its last character landed in
 // column 80, and whether the local screen now scrolls for it at the bottom row.
-void NoteTextSent(bool reachedEdge, bool bottomScrolls);
+inline void NoteTextSent(bool reachedEdge, bool bottomScrolls) {
+  Session.WrapPending = !reachedEdge ? kWrapNone : bottomScrolls ? kWrapScrolling : kWrapRow;
+}
 
 // An ANSI sequence (ESC "[" params intermediates command) that the engine
 // does not re-encode itself (kernel/output_sequences.cpp).
@@ -57,6 +80,14 @@ void OtherSequence(char command, std::string_view params, std::string_view inter
 inline void AddPageLines(unsigned n) {
   unsigned v = Session.PageLineCount + n;
   Session.PageLineCount = std::uint8_t(v > 255 ? 255 : v);
+}
+
+// CheckPage where the page is seldom full: the test that nearly always
+// answers is made here, and CheckPage runs only when the page may be full.
+inline bool PageGoesOn() {
+  const DoorSession& s = Session;
+  if (s.CursorY != s.ScreenRows || s.PageLineCount < s.ScreenRows - 1) return s.MoreMode < 2;
+  return CheckPage();
 }
 
 // The animation of FancyClearScreen in a given style (0-4) and direction,

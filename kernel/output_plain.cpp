@@ -38,7 +38,7 @@ void WritePiece(std::string_view piece) {
 void WritePlain(std::string_view s) {
   DoorSession& d = Session;
   while (!s.empty()) {
-    if (!CheckPage()) return;  // output aborted at the More prompt
+    if (!PageGoesOn()) return;  // output aborted at the More prompt
     std::size_t room = d.CursorX <= 80 ? std::size_t(81 - d.CursorX) : 1;
     std::size_t len = s.size() < room ? s.size() : room;
     std::string_view piece = s.substr(0, len);

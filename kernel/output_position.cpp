@@ -20,29 +20,6 @@ LocalOnlyState gLocalOnly;
 
 }  // namespace
 
-// Zeroes the code work area. Only the lengths of its texts are cleared: what
-// lies past a length is not significant, and a text being written out of
-// MacroText or CodeBuffer while a colour code resets the area stays readable.
-void ResetCodeArea() {
-  CodeWorkArea& c = Session.Code;
-  c.CodeBuffer.len = 0;
-  c.MacroArgs.len = 0;
-  c.MacroExecute = 0;
-  c.MacroHandled = 0;
-  c.PendingCode = 0;
-  c.FieldWidth = 0;
-  c.FieldSecond = 0;
-  c.FillColour = 0;
-  c.PadChar = 0;
-  c.Align = 0;
-  c.CaseMode = 0;
-  c.Thousands = 0;
-  c.Kilo = 0;
-  c.MacroValue = 0;
-  c.MacroText.len = 0;
-  c.CallerValue = 0;
-}
-
 void SendCursorMove(unsigned oldX, unsigned oldY, unsigned newX, unsigned newY) {
   if (oldX == newX && oldY == newY) return;
   if (Session.WrapPending != kWrapNone) {
@@ -96,21 +73,7 @@ void GotoXY(std::uint8_t x, std::uint8_t y) {
   if (RemoteOutputOn()) SendCursorMove(oldX, oldY, Session.CursorX, Session.CursorY);
 }
 
-void SetColour(std::uint8_t attr) {
-  ResetCodeArea();
-  if (attr != Session.CurrentColour && RemoteOutputOn()) {
-    SeqBuffer b;
-    if (Session.AvatarMode) {
-      b.Put(22);
-      b.Put(1);
-      b.Put(char(attr));
-    } else {
-      AnsiColourChangeInto(b, Session.CurrentColour, attr);
-    }
-    SendRemoteString(b.View());
-  }
-  Session.CurrentColour = attr;
-}
+void SetColour(std::uint8_t attr) { ChangeColour(attr); }
 
 void GotoXYColour(std::uint8_t x, std::uint8_t y, std::uint8_t attr) {
   GotoXY(x, y);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,15 @@ inline const CommRoutines& CaptureRoutines() { return test_support::CapturingRou
 // The engine's own "@" interpreter, as it was before any macro language was
 // installed (taken at start-up, when nothing has replaced it yet).
 inline std::uint8_t (*const kPlainAtInterpreter)() = AtCodeInterpreter;
+
+// The output tests' random numbers: the same sequence for a seed everywhere.
+struct Lcg {
+  std::uint32_t state;
+  unsigned Next(unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  }
+};
 
 // A remote ANSI session on the capturing line, screen blank, cursor at 1,1.
 class OutputTest : public ::testing::Test {

@@ -11,14 +11,6 @@
 
 namespace {
 
-struct Lcg {
-  std::uint32_t state;
-  unsigned Next(unsigned n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  }
-};
-
 // Writes a long text of random pieces: colours (ANSI and "@X"), positions and
 // relative moves, words with box-drawing characters, tabs, backspaces, line
 // ends and scrolling at the bottom, clears. Keeps away from column 80, where

@@ -58,11 +58,3 @@ void SendSettlingMove(unsigned x, unsigned y) {
 void SettleWrap() {
   if (Session.WrapPending != kWrapNone && RemoteOutputOn()) SendSettlingMove(Session.CursorX, Session.CursorY);
 }
-
-void NoteTextSent(bool reachedEdge, bool bottomScrolls) {
-  if (!reachedEdge) {
-    Session.WrapPending = kWrapNone;
-    return;
-  }
-  Session.WrapPending = bottomScrolls ? kWrapScrolling : kWrapRow;
-}

@@ -74,14 +74,6 @@ TEST_F(WrapJudgeTest, DisplayFileWithFullRows) {
   ExpectBothShowTheLocalScreen("display file");
 }
 
-struct Lcg {
-  std::uint32_t state;
-  unsigned Next(unsigned n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  }
-};
-
 // Text that ends in column 80, then any of the things that may follow it.
 // Backgrounds stay black: a terminal fills a scrolled-in row with the
 // current background, the local screen with black.

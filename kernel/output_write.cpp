@@ -38,6 +38,43 @@ constexpr std::array<bool, 256> kStops = [] {
   return t;
 }();
 
+// Parameter bytes of a "[" sequence (30h-3Fh), and among them those other
+// than the digits, ";" and "?" that the commands here take.
+constexpr std::uint8_t kParamByte = 1, kOtherParam = 2;
+constexpr std::array<std::uint8_t, 256> kCsiClass = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0x30; c <= 0x3F; ++c) t[c] = kParamByte | kOtherParam;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kParamByte;
+  t[';'] = t['?'] = kParamByte;
+  return t;
+}();
+
+// Where the next byte that ends a run lies, from i on (n when there is none).
+// Every stop but "@" lies below 20h, so eight bytes at a time are looked at
+// for a byte below 20h or an "@" (the lowest byte the sums flag is the first
+// such byte; borrows only run upwards); a control byte that stops nothing,
+// such as BEL, is stepped over.
+std::size_t NextStop(const char* p, std::size_t i, std::size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t notAt = w ^ (kOnes * '@');
+    const std::uint64_t found = (((w - kOnes * 0x20) & ~w) | ((notAt - kOnes) & ~notAt)) & kHigh;
+    if (!found) {
+      i += 8;
+      continue;
+    }
+    const std::size_t k = i + std::size_t(__builtin_ctzll(found) >> 3);
+    if (kStops[std::uint8_t(p[k])]) return k;
+    i = k + 1;
+  }
+#endif
+  while (i < n && !kStops[std::uint8_t(p[i])]) ++i;
+  return i;
+}
+
 enum PendingKind : std::uint8_t { kNone = 0, kEscape = 1, kAtCode = 2, kControl = 3, kAvatar = 4 };
 
 // Only inside a display file may a code wait for the next piece, and only
@@ -87,11 +124,11 @@ struct NumberReader {
   }
 };
 
+// plainParams: the parameters hold only digits, ";" and "?".
 void AnsiCommand(char command, std::string_view params, std::string_view intermediates,
-                 std::string_view sequence) {
-  // Parameters beyond digits, ";" and "?", or intermediate bytes: none of the
-  // commands below.
-  if (!intermediates.empty() || params.find_first_not_of("0123456789;?") != std::string_view::npos) {
+                 std::string_view sequence, bool plainParams) {
+  // Other parameter bytes, or intermediate bytes: none of the commands below.
+  if (!intermediates.empty() || !plainParams) {
     OtherSequence(command, params, intermediates, sequence);
     return;
   }
@@ -99,7 +136,7 @@ void AnsiCommand(char command, std::string_view params, std::string_view interme
   DoorSession& s = Session;
   switch (command) {
     case 'm':  // SGR: colour
-      SetColour(ParseAnsiColour(sequence, s.CurrentColour));
+      SetColour(AnsiColourOfParams(params, s.CurrentColour));
       break;
     case 'H':  // CUP: row;column
     case 'f': {
@@ -162,24 +199,58 @@ std::uint8_t InterpretEscape() {
   if (b[1] != '[') return 1;
   // ESC [, parameter bytes (30h-3Fh), intermediate bytes (20h-2Fh), and the
   // command (40h-7Eh).
+  const char* d = b.data();
+  const std::size_t n = b.size();
   std::size_t j = 2;
-  while (j < b.size() && b[j] >= 0x30 && b[j] <= 0x3F) ++j;
+  std::uint8_t kinds = 0;
+  while (j < n && kCsiClass[std::uint8_t(d[j])] & kParamByte) kinds |= kCsiClass[std::uint8_t(d[j++])];
   std::size_t paramsEnd = j;
-  while (j < b.size() && b[j] >= 0x20 && b[j] <= 0x2F) ++j;
-  if (j == b.size()) {
+  while (j < n && std::uint8_t(d[j]) >= 0x20 && std::uint8_t(d[j]) <= 0x2F) ++j;
+  if (j == n) {
     c.PendingCode = kEscape;
     return std::uint8_t(b.size());
   }
   // Any other byte breaks the sequence off: what came before it is dropped,
   // and the byte is read again as what it is.
-  if (b[j] < 0x40 || b[j] > 0x7E) return std::uint8_t(j);
+  if (d[j] < 0x40 || d[j] > 0x7E) return std::uint8_t(j);
   // The actions reset the code area: work on a copy.
   char seq[kCodeMax];
   std::size_t len = j + 1;
-  std::memcpy(seq, b.data(), len);
+  std::memcpy(seq, d, len);
   AnsiCommand(seq[j], std::string_view(seq + 2, paramsEnd - 2), std::string_view(seq + paramsEnd, j - paramsEnd),
-              std::string_view(seq, len));
+              std::string_view(seq, len), !(kinds & kOtherParam));
   return std::uint8_t(len);
+}
+
+// A "[" sequence that is whole in the text and is a colour or a cursor move
+// (nearly every code of a screen) acts straight from the text: those actions
+// reset the code area before anything else, so loading it first would change
+// nothing. Answers the length taken, or 0 for any other code, which goes the
+// way of every code, through the code buffer.
+std::size_t QuickSequence(std::string_view rest) {
+  const char* d = rest.data();
+  const std::size_t n = std::min(rest.size(), kCodeMax);
+  if (n < 3 || d[1] != '[') return 0;
+  std::size_t j = 2;
+  std::uint8_t kinds = 0;
+  while (j < n && kCsiClass[std::uint8_t(d[j])] & kParamByte) kinds |= kCsiClass[std::uint8_t(d[j++])];
+  if (j == n || (kinds & kOtherParam)) return 0;
+  switch (d[j]) {
+    case 'm':
+      ChangeColour(AnsiColourOfParams(std::string_view(d + 2, j - 2), Session.CurrentColour));
+      return j + 1;
+    case 'H':
+    case 'f':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+      break;
+    default:
+      return 0;
+  }
+  AnsiCommand(d[j], std::string_view(d + 2, j - 2), std::string_view(), std::string_view(d, j + 1), true);
+  return j + 1;
 }
 
 // --- AVATAR codes ------------------------------------------------------------
@@ -302,6 +373,7 @@ std::size_t HandleStop(std::string_view rest) {
       LoadCodeBuffer(rest);
       return RunCode(kAtCode);
     case ESC:
+      if (std::size_t used = QuickSequence(rest)) return used;
       LoadCodeBuffer(rest);
       return RunCode(kEscape);
     case FF:
@@ -374,10 +446,8 @@ void WriteText(std::string_view s) {
   const char* p = s.data();
   std::size_t n = s.size(), i = 0, run = 0;
   while (i < n) {
-    if (!kStops[std::uint8_t(p[i])]) {
-      ++i;
-      continue;
-    }
+    i = NextStop(p, i, n);
+    if (i == n) break;
     if (i > run) {
       Session.Code.PendingCode = kNone;
       WritePlain(std::string_view(p + run, i - run));
@@ -385,7 +455,7 @@ void WriteText(std::string_view s) {
     }
     i += HandleStop(std::string_view(p + i, n - i));
     run = i;
-    if (Session.MoreMode == 2 || (i < n && !CheckPage())) return;
+    if (Session.MoreMode == 2 || (i < n && !PageGoesOn())) return;
   }
   if (n > run) {
     Session.Code.PendingCode = kNone;

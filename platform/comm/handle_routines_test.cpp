@@ -250,6 +250,33 @@ TEST_F(TelnetLine, FullScreenLeavesInAFewWrites) {
   EXPECT_GE(got.size(), 24u * 80u);
 }
 
+// More than a buffer's worth in pieces of every size, IACs among them (also
+// at the buffer's end): every byte arrives in order with each IAC doubled,
+// the buffer written out whenever it is full.
+TEST_F(TelnetLine, LongTextsArriveWholeWithEveryIacDoubled) {
+  std::uint32_t state = 7;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  std::string sent, expected;
+  while (sent.size() < 3 * kLineOutSize) {
+    std::string piece;
+    for (std::uint32_t i = 0, n = 1 + next(700); i < n; ++i) {
+      const char c = next(6) == 0 ? char(kIAC) : char(next(255));
+      piece.push_back(c);
+      expected.push_back(c);
+      if (std::uint8_t(c) == kIAC) expected.push_back(c);
+    }
+    sent += piece;
+    HandleRoutines.SendString(piece);
+  }
+  const std::uint32_t before = LineWriteCalls;
+  HandleRoutines.FlushOutput();
+  EXPECT_EQ(LineWriteCalls - before, 1u);  // the last part; the full buffers went out on the way
+  EXPECT_EQ(ReadSome(peer, expected.size(), 2000), expected);
+}
+
 // A pseudo-terminal as the descriptor: bytes pass unchanged, in raw mode.
 TEST(HandleLine, PseudoTerminalPassesBytesRawAndHangUpIsCarrierLoss) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -256,15 +257,33 @@ void LineRestoreTerminal(CallerLine& line) {
   }
 }
 
+// Bytes go into the buffer a run at a time: all of them, or on a telnet line
+// those up to the next IAC, which goes doubled. The buffer is made room in
+// (and written out) at the same bytes as if they went one by one.
 void LineSend(CallerLine& line, const std::uint8_t* bytes, std::size_t n) {
   if (!line.Attached || line.Lost) return;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint8_t b = bytes[i];
-    bool doubled = line.Telnet && b == telnet::kIAC;
-    MakeRoom(line, doubled ? 2 : 1);
-    if (line.Lost) return;
-    line.Out[line.OutEnd++] = b;
-    if (doubled) line.Out[line.OutEnd++] = b;
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t runEnd = n;
+    if (line.Telnet) {
+      if (const void* iac = std::memchr(bytes + i, telnet::kIAC, n - i))
+        runEnd = std::size_t(static_cast<const std::uint8_t*>(iac) - bytes);
+    }
+    while (i < runEnd) {
+      MakeRoom(line, 1);
+      if (line.Lost) return;
+      const std::size_t take = std::min(runEnd - i, kLineOutSize - line.OutEnd);
+      std::memcpy(line.Out + line.OutEnd, bytes + i, take);
+      line.OutEnd += take;
+      i += take;
+    }
+    if (i < n) {
+      MakeRoom(line, 2);
+      if (line.Lost) return;
+      line.Out[line.OutEnd++] = telnet::kIAC;
+      line.Out[line.OutEnd++] = telnet::kIAC;
+      ++i;
+    }
   }
 }
 

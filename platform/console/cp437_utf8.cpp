@@ -23,14 +23,20 @@ struct Utf8Table {
   }
 };
 
-const Utf8Table kTable;
+// Built at the first conversion, not at the program's start: a door for a
+// code page 437 caller with no sysop terminal never converts.
+const Utf8Table& Table() {
+  static const Utf8Table table;
+  return table;
+}
 
 }  // namespace
 
 std::size_t Cp437ToUtf8(std::string_view cp437, char* out) {
+  const Utf8Table& table = Table();
   std::size_t o = 0;
   for (char c : cp437) {
-    const Utf8Form& f = kTable.form[static_cast<std::uint8_t>(c)];
+    const Utf8Form& f = table.form[static_cast<std::uint8_t>(c)];
     if (f.len == 1) {
       out[o++] = f.bytes[0];
     } else {

@@ -9,16 +9,9 @@
 #include "platform/runtime/exit_chain.h"
 
 std::uint8_t ScreenCells[kScreenBytes];
+LocalCursorState LocalCursor;
 
 namespace {
-
-// The BIOS cursor of page 0, 1-based.
-struct LocalCursor {
-  std::uint8_t col = 1;
-  std::uint8_t row = 1;
-  std::uint16_t shape = kCursorNormal;
-};
-LocalCursor Cursor;
 
 int CellOffset(int col, int row) { return (row - 1) * kScreenCols * 2 + (col - 1) * 2; }
 
@@ -36,21 +29,21 @@ void ScrollWholeScreen(std::uint8_t attr) {
 
 // One line down; at the bottom row the screen scrolls, as the BIOS teletype does.
 void ConsoleLineFeed() {
-  if (Cursor.row < kScreenRowsTotal) {
-    ++Cursor.row;
+  if (LocalCursor.row < kScreenRowsTotal) {
+    ++LocalCursor.row;
     return;
   }
-  ScrollWholeScreen(ScreenCells[CellOffset(Cursor.col, Cursor.row) + 1]);
+  ScrollWholeScreen(ScreenCells[CellOffset(LocalCursor.col, LocalCursor.row) + 1]);
 }
 
 // A glyph at the cursor, keeping the cell's attribute, and the cursor on.
 void ConsolePutGlyph(std::uint8_t ch) {
-  ScreenCells[CellOffset(Cursor.col, Cursor.row)] = ch;
-  if (Cursor.col < kScreenCols) {
-    ++Cursor.col;
+  ScreenCells[CellOffset(LocalCursor.col, LocalCursor.row)] = ch;
+  if (LocalCursor.col < kScreenCols) {
+    ++LocalCursor.col;
     return;
   }
-  Cursor.col = 1;
+  LocalCursor.col = 1;
   ConsoleLineFeed();
 }
 
@@ -68,11 +61,14 @@ const bool RegisteredForFatalReport = (BeforeFatalReport = ClearForFatalReport, 
 void LocalWriteAt(std::uint8_t col, std::uint8_t row, std::string_view text, std::uint8_t attr) {
   // Column or row 0 would lie before the screen memory: take them as 1.
   int offset = CellOffset(col ? col : 1, row ? row : 1);
-  for (char c : text) {
-    if (offset + 1 >= kScreenBytes) break;
-    ScreenCells[offset] = static_cast<std::uint8_t>(c);
-    ScreenCells[offset + 1] = attr;
-    offset += 2;
+  if (offset >= kScreenBytes) return;
+  std::size_t room = static_cast<std::size_t>(kScreenBytes - offset) / 2;
+  std::size_t n = text.size() < room ? text.size() : room;
+  std::uint8_t* cell = ScreenCells + offset;
+  const char* from = text.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(from[i]);
+    cell[2 * i + 1] = attr;
   }
 }
 
@@ -103,19 +99,14 @@ void LocalScrollUp(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::ui
   }
 }
 
-void LocalGotoXY(std::uint8_t col, std::uint8_t row) {
-  Cursor.col = col < 1 ? 1 : (col > kScreenCols ? kScreenCols : col);
-  Cursor.row = row < 1 ? 1 : (row > kScreenRowsTotal ? kScreenRowsTotal : row);
-}
-
 void LocalWhereXY(std::uint8_t& col, std::uint8_t& row) {
-  col = Cursor.col;
-  row = Cursor.row;
+  col = LocalCursor.col;
+  row = LocalCursor.row;
 }
 
-void LocalSetCursorShape(std::uint16_t shape) { Cursor.shape = shape; }
+void LocalSetCursorShape(std::uint16_t shape) { LocalCursor.shape = shape; }
 
-std::uint16_t LocalCursorShape() { return Cursor.shape; }
+std::uint16_t LocalCursorShape() { return LocalCursor.shape; }
 
 std::string ScreenToColourText(const std::uint8_t* cells, std::uint8_t count) {
   std::string result;
@@ -145,17 +136,17 @@ void LocalConsoleChar(std::uint8_t ch) {
       SysopTerminalBeep();
       return;
     case 8:  // BS: one column back, nothing erased
-      if (Cursor.col > 1) --Cursor.col;
+      if (LocalCursor.col > 1) --LocalCursor.col;
       return;
     case 9:  // TAB: blanks up to the next multiple of eight columns
       do ConsolePutGlyph(' ');
-      while (Cursor.col % 8 != 1);
+      while (LocalCursor.col % 8 != 1);
       return;
     case 10:  // LF: the next row, scrolling at the bottom
       ConsoleLineFeed();
       return;
     case 13:  // CR: back to column 1
-      Cursor.col = 1;
+      LocalCursor.col = 1;
       return;
     default:
       ConsolePutGlyph(ch);

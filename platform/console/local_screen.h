@@ -19,7 +19,6 @@ void LocalWriteAt(std::uint8_t col, std::uint8_t row, std::string_view text, std
 void LocalClearScreen();
 void LocalFillScreen(std::uint8_t ch, std::uint8_t attr);
 void LocalScrollUp(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2, std::uint16_t n);
-void LocalGotoXY(std::uint8_t col, std::uint8_t row);
 void LocalWhereXY(std::uint8_t& col, std::uint8_t& row);
 // The BIOS cursor shape (video function 01h): the start scan line in the high
 // byte, the end line in the low byte; bit 13 hides the cursor. The mirror
@@ -33,3 +32,18 @@ std::string ScreenToColourText(const std::uint8_t* cells, std::uint8_t count);
 // Writes the character ch with the local console's own rules (DOS function 02h):
 // printable characters at the cursor, CR, LF, BS and BEL acted on.
 void LocalConsoleChar(std::uint8_t ch);
+
+// The BIOS cursor of page 0, 1-based, beside the screen memory.
+struct LocalCursorState {
+  std::uint8_t col = 1;
+  std::uint8_t row = 1;
+  std::uint16_t shape = kCursorNormal;
+};
+extern LocalCursorState LocalCursor;
+
+// Moves the cursor, kept inside the screen. Inline: the output engine moves
+// it after every piece of text.
+inline void LocalGotoXY(std::uint8_t col, std::uint8_t row) {
+  LocalCursor.col = col < 1 ? 1 : (col > kScreenCols ? kScreenCols : col);
+  LocalCursor.row = row < 1 ? 1 : (row > kScreenRowsTotal ? kScreenRowsTotal : row);
+}

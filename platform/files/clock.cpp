@@ -80,16 +80,23 @@ int LookAtSources(std::vector<pollfd>& fds, const timespec& timeout) {
   return r;
 }
 
-// Microseconds since local midnight.
+// Microseconds since local midnight. The local time of a second is worked
+// out once: the door asks for the time many times a second (every key check
+// and every wait), and within one second its hours, minutes and seconds stay.
 std::uint64_t MicrosOfDay() {
+  static std::time_t lastSecs = -1;
+  static std::uint64_t lastSecondOfDay = 0;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   std::time_t secs = ts.tv_sec;
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  std::uint64_t s = std::uint64_t(tm.tm_hour) * 3600 + std::uint64_t(tm.tm_min) * 60 +
-                    std::uint64_t(tm.tm_sec > 59 ? 59 : tm.tm_sec);
-  return s * 1000000ull + std::uint64_t(ts.tv_nsec / 1000);
+  if (secs != lastSecs) {
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    lastSecondOfDay = std::uint64_t(tm.tm_hour) * 3600 + std::uint64_t(tm.tm_min) * 60 +
+                      std::uint64_t(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+    lastSecs = secs;
+  }
+  return lastSecondOfDay * 1000000ull + std::uint64_t(ts.tv_nsec / 1000);
 }
 
 // Nanoseconds from the time of day `us` to the start of the tick `ticks`

@@ -56,6 +56,30 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
   return any;
 }
 
+// The walk below answers the path itself when it exists as written, and
+// with the last component matched ignoring case when just its directory
+// does: every prefix of an existing path exists. Those are the common cases
+// (a file the door made itself, or one that is not there), found here with
+// one or two looks instead of one a component. Paths with empty components,
+// which the walk writes anew, are left to it, and so are missing ones ending
+// in "/", "." or "..".
+bool ResolvedAtOnce(const std::string& p, std::string& resolved) {
+  if (p.find("//") != std::string::npos) return false;
+  if (Exists(p)) {
+    resolved = p;
+    return true;
+  }
+  if (p.back() == '/') return false;
+  const std::size_t slash = p.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+  const std::string last = p.substr(dir.size());
+  if (last == "." || last == "..") return false;
+  if (!dir.empty() && !Exists(dir)) return false;
+  std::string found;
+  resolved = dir + (FindIgnoringCase(dir, last, found) ? found : last);
+  return true;
+}
+
 }  // namespace
 
 std::string AddBackslash(std::string_view s) {
@@ -97,11 +121,15 @@ std::string CurrentDir() {
   return dir;
 }
 
+// Read once: the program file does not change while it runs, and every
+// program file name (the door's own files, EXITINFO.BBS beside it) asks.
 std::string ProgramPath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, std::size_t(n));
+  static const std::string path = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n <= 0 ? std::string() : std::string(buf, std::size_t(n));
+  }();
+  return path;
 }
 
 std::string ProgramDir() {
@@ -160,6 +188,7 @@ std::string HostPath(std::string_view name) {
     }
   }
   if (p.empty()) return p;
+  if (std::string resolved; ResolvedAtOnce(p, resolved)) return resolved;
 
   std::string out;
   std::size_t i = 0;

@@ -91,6 +91,35 @@ TEST_F(HostPathTest, FindsNamesWhateverTheirCase) {
   EXPECT_EQ(HostPath(""), "");
 }
 
+// Below a directory spelt exactly: the file's own case is still found, a
+// missing name keeps its spelling, and doubled or dotted separators come out
+// as the component walk writes them.
+TEST_F(HostPathTest, NamesBelowAnExactDirectory) {
+  mkdir((root_ + "Bbs/Node1").c_str(), 0755);
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Bbs/CONFIG.RA", "Bbs/Config.RA"},
+      {"Bbs/config.ra", "Bbs/Config.RA"},
+      {"Bbs/NEW.DAT", "Bbs/NEW.DAT"},
+      {"Bbs/Node1/", "Bbs/Node1/"},
+      {"Bbs/node1/", "Bbs/Node1/"},
+      {"Bbs/NODE1/EXITINFO.BBS", "Bbs/Node1/EXITINFO.BBS"},
+      {"Bbs//EXITINFO.BBS", "Bbs/exitinfo.bbs"},
+      {"Bbs/./CONFIG.RA", "Bbs/./Config.RA"},
+      {"Bbs/Node1/../CONFIG.RA", "Bbs/Node1/../Config.RA"},
+      {"Bbs/exitinfo.bbs/", "Bbs/exitinfo.bbs/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostPath(root_ + c.in), root_ + c.out) << c.in;
+
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir((root_ + "Bbs").c_str()), 0);
+  EXPECT_EQ(HostPath("CONFIG.RA"), "Config.RA");
+  EXPECT_EQ(HostPath("NEW.DAT"), "NEW.DAT");
+  ASSERT_EQ(chdir(old), 0);
+}
+
 TEST_F(HostPathTest, RelativeNamesAndDrives) {
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);

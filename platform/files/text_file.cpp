@@ -8,6 +8,7 @@
 // flag set on all but the last.
 #include "platform/files/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -167,6 +168,17 @@ std::string TextReadLn(TextFile* p) {
   if (!IsOpen(p)) return line;
   p->lineOpen = true;
   for (;;) {
+    // The ordinary characters waiting in the buffer are taken in one piece,
+    // up to the 254th of the line; the 255th is read below, which looks at
+    // what follows it.
+    if (!p->dirty && !p->end && p->index < p->count && line.size() < 254) {
+      const std::uint8_t* from = p->buffer + p->index;
+      const std::size_t most = std::min<std::size_t>(p->count - p->index, 254 - line.size());
+      std::size_t n = 0;
+      while (n < most && from[n] != '\n' && from[n] != '\r' && from[n] != 0x1A) ++n;
+      line.append(reinterpret_cast<const char*>(from), n);
+      p->index = static_cast<std::uint16_t>(p->index + n);
+    }
     std::uint8_t c = TextReadChar(p);
     if (p->end) break;  // the character read at the end is dropped
     if (c == '\n' || c == '\r') {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -69,8 +68,6 @@ bool Halting() { return gHalting; }
 [[noreturn]] void Halt(std::uint8_t code) {
   gHalting = true;
   RunExitChain();
-  std::cout.flush();
-  std::cerr.flush();
   std::fflush(nullptr);
   ::_exit(code);
 }

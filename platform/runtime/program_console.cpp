@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "platform/runtime/descriptor_write.h"
@@ -21,7 +21,7 @@ int ProgramConsoleFd() { return ProgramConsoleToStderr ? 2 : 1; }
 void WriteProgramConsole(std::string_view text) {
   const int fd = ProgramConsoleFd();
   Call(BeforeProgramConsole, fd);
-  std::cout.flush();
+  std::fflush(stdout);
   WriteToDescriptor(fd, text);
 }
 
