@@ -1,6 +1,7 @@
 #include "liner/data_files.h"
 
 #include <cerrno>
+#include <set>
 #include <string>
 
 #include "platform/files/file_lock.h"
@@ -58,8 +59,14 @@ DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size,
 }  // namespace
 
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
-  // Read at start: what a killed store of an earlier run left goes first.
-  RemoveDeadWritersTemps(path);
+  // The first read of a file is the start's: what a killed store of an
+  // earlier run left goes first. Later reads (the live wall's) need no scan
+  // of the directory: every store clears them too.
+  static std::set<std::string, std::less<>> cleared;
+  if (cleared.find(path) == cleared.end()) {
+    cleared.emplace(path);
+    RemoveDeadWritersTemps(path);
+  }
   int err = 0;
   return ReadImage(path, buf, size, err);
 }

@@ -100,9 +100,12 @@ void RunVorlin(int argc, const char* const* argv) {
   if (!OpenSession()) FatalError(CommErrorText());
   OpenDataFiles();
   LinesThisCall = 0;
-  CountCall();
+  NoteCall();
   NetStartUp();
   DrawWallScreen();
+  // The caller's first screen goes out before the disk is waited on.
+  Comm.FlushOutput();
+  WriteNotedCall();
   for (;;) {
     LastKey = ReadWallKey();
     switch (LastKey) {

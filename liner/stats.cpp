@@ -119,12 +119,21 @@ bool LoadStats() {
   return false;
 }
 
-void CountCall() {
+void NoteCall() {
   ++Stats.Calls;
   ++Pending.Calls;
-  // At once, like the lines: the file then never holds a writer without its
-  // call, and what the other nodes' walls show is what a fresh start shows.
+}
+
+void WriteNotedCall() {
+  // Before any line of this run, like the lines themselves: the file then
+  // never holds a writer without its call, and what the other nodes' walls
+  // show is what a fresh start shows.
   WritePendingStats("this call was not counted yet");
+}
+
+void CountCall() {
+  NoteCall();
+  WriteNotedCall();
 }
 
 void CountStoredLine() {

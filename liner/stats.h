@@ -36,6 +36,10 @@ bool LoadStats();
 // as a change to what the file holds, so that other nodes' changes since
 // stay in. A count the file did not take waits for the next write.
 void CountCall();
+// CountCall in two steps, for the start: the call in the figures at once,
+// in the file once the wall screen is out (its write waits for the disk).
+void NoteCall();
+void WriteNotedCall();
 void CountStoredLine();
 // Lines that came from other boards: added to the file's Lines at once (also
 // when no door runs: the mail event's import) and to the figures in memory.
