@@ -141,6 +141,19 @@ void SelectSysopTerminal(bool provisional) {
 
 bool gKernelStarting = false;
 
+// Where the provisional session of KernelInit looked for stale snapshots:
+// the door's own session, opened next, need not look there again.
+std::string gStaleSnapshotsGone;
+
+std::string SnapshotPlace() { return std::to_string(Session.NodeNumber) + ":" + std::string(Session.SnapshotDir.view()); }
+
+void RemoveStaleSnapshotsOfSession() {
+  std::string place = SnapshotPlace();
+  bool lookedAlready = !gKernelStarting && place == gStaleSnapshotsGone;
+  gStaleSnapshotsGone = gKernelStarting ? place : std::string();
+  if (!lookedAlready) RemoveStaleSnapshots();
+}
+
 // ---------------------------------------------------------------------------
 // Exit work
 
@@ -228,7 +241,7 @@ bool OpenSession() {
   Call(Hooks.MinuteHook);
   ResetOutput();
   if (!ExitProcRegistered(KernelExitWork)) AddExitProc(KernelExitWork);
-  RemoveStaleSnapshots();
+  RemoveStaleSnapshotsOfSession();
   Session.SessionSetUp = 1;
   return true;
 }

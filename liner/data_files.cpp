@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
@@ -58,15 +59,25 @@ DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size,
 
 }  // namespace
 
+// The files whose dead writers' leftovers are gone already. Cleared once a
+// run is enough: every store clears them too.
+std::set<std::string, std::less<>>& ClearedFiles() {
+  static std::set<std::string, std::less<>> cleared;
+  return cleared;
+}
+
+void ClearDeadWritersTemps(const std::vector<std::string_view>& paths) {
+  std::vector<std::string_view> fresh;
+  for (std::string_view path : paths)
+    if (ClearedFiles().emplace(path).second) fresh.push_back(path);
+  if (!fresh.empty()) RemoveDeadWritersTemps(fresh);
+}
+
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
   // The first read of a file is the start's: what a killed store of an
   // earlier run left goes first. Later reads (the live wall's) need no scan
-  // of the directory: every store clears them too.
-  static std::set<std::string, std::less<>> cleared;
-  if (cleared.find(path) == cleared.end()) {
-    cleared.emplace(path);
-    RemoveDeadWritersTemps(path);
-  }
+  // of the directory.
+  if (ClearedFiles().find(path) == ClearedFiles().end()) ClearDeadWritersTemps({path});
   int err = 0;
   return ReadImage(path, buf, size, err);
 }

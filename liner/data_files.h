@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_lock.h"
 #include "platform/text/record_fields.h"
@@ -24,6 +25,11 @@ enum class DataRead : std::uint8_t { Missing, WrongSize, Unreadable, Read };
 // for the door's start: temporary files that dead writers left beside it are
 // removed first.
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
+
+// Removes what dead writers left beside each of `paths` at once, with one scan
+// of each directory, as their first ReadDataFile would; those reads then
+// leave them be.
+void ClearDeadWritersTemps(const std::vector<std::string_view>& paths);
 
 // Creates `path` with `size` bytes when it is still missing (first start).
 // Several doors starting at once on a directory without the file each either

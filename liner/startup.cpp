@@ -11,6 +11,7 @@
 #include "liner/artwork.h"
 #include "liner/builtin_art.h"
 #include "liner/command_line.h"
+#include "liner/data_files.h"
 #include "liner/door_link.h"
 #include "liner/drop_file_choice.h"
 #include "liner/info_screens.h"
@@ -51,6 +52,9 @@ void OpenDataFiles() {
   if (!LoadConfig(Config, ConfigFilePath()))
     DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ", ConfigFilePath(), kConfigFileSize,
                   FileMaker::Others);
+  // The three files are in the door's directory: one look at it serves all.
+  ClearDeadWritersTemps(
+      {ProgramFilePath(kStatsFileName), ProgramFilePath(kWallFileName), ProgramFilePath(kTallyFileName)});
   if (!LoadStats())
     DataFileError("@X0FERROR:@X07 Cannot open Stats Data file, returning to : ", ProgramFilePath(kStatsFileName),
                   kStatsFileSize, FileMaker::Door);

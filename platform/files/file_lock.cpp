@@ -20,12 +20,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/clock.h"
 #include "platform/files/file_record.h"
@@ -138,12 +141,13 @@ bool WriterMayRun(pid_t pid, std::time_t changed) {
   return facts.started < 0 || facts.started <= static_cast<long long>(changed) + 1;
 }
 
-void RemoveDeadTemps(const std::string& host) {
-  std::string dir = DirOf(host), name = NamePart(host);
+// One pass over `dir` for the temporary files of every file of `names` in it.
+void RemoveDeadTempsIn(const std::string& dir, const std::vector<std::string>& names) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return;
   while (dirent* e = readdir(d)) {
-    pid_t writer = TempWriterOf(e->d_name, name);
+    pid_t writer = 0;
+    for (std::size_t i = 0; i < names.size() && writer <= 0; ++i) writer = TempWriterOf(e->d_name, names[i]);
     if (writer <= 0) continue;
     std::string full = dir + e->d_name;
     struct stat st;
@@ -152,6 +156,8 @@ void RemoveDeadTemps(const std::string& host) {
   }
   closedir(d);
 }
+
+void RemoveDeadTemps(const std::string& host) { RemoveDeadTempsIn(DirOf(host), {NamePart(host)}); }
 
 }  // namespace
 
@@ -196,6 +202,20 @@ bool LockDataFile(DataFileLock& lock, std::string_view dataPath) {
 void RemoveDeadWritersTemps(std::string_view dataPath) {
   std::string host = ResolvedDataPath(dataPath);
   if (!host.empty() && host.back() != '/') RemoveDeadTemps(host);
+}
+
+void RemoveDeadWritersTemps(const std::vector<std::string_view>& dataPaths) {
+  // Grouped by the directory each file really is in (links may lead apart).
+  std::vector<std::pair<std::string, std::vector<std::string>>> dirs;
+  for (std::string_view path : dataPaths) {
+    std::string host = ResolvedDataPath(path);
+    if (host.empty() || host.back() == '/') continue;
+    std::string dir = DirOf(host);
+    auto at = std::find_if(dirs.begin(), dirs.end(), [&](const auto& d) { return d.first == dir; });
+    if (at == dirs.end()) at = dirs.insert(dirs.end(), {dir, {}});
+    at->second.push_back(NamePart(host));
+  }
+  for (const auto& [dir, names] : dirs) RemoveDeadTempsIn(dir, names);
 }
 
 void UnlockDataFile(DataFileLock& lock) {

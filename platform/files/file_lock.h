@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DataFileLock {
   int fd = -1;  // the open lock file (or the data file itself), -1 when not held
@@ -41,6 +42,8 @@ void UnlockDataFile(DataFileLock& lock);
 // has, or has only since after the file was last written. Safe without the
 // lock: a file whose writer is gone is renamed by nobody.
 void RemoveDeadWritersTemps(std::string_view dataPath);
+// The same for several data files, with one scan of each directory they are in.
+void RemoveDeadWritersTemps(const std::vector<std::string_view>& dataPaths);
 
 // Writes `data` to a temporary file in the same directory, flushes it to the
 // disk and renames it over `path`. False with LastFileError set on failure; the

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_record.h"
 #include "platform/files/platform_init.h"
@@ -173,6 +174,36 @@ TEST_F(FileLockTest, TemporaryFilesOfDeadWritersAreRemoved) {
   EXPECT_NE(access((dir_ + cases[0].name).c_str(), F_OK), 0);
   EXPECT_EQ(access((dir_ + cases[4].name).c_str(), F_OK), 0);
   waitpid(zombie, nullptr, 0);
+}
+
+// The start clears several files' leftovers with one scan of each directory:
+// each file loses its own dead writers' files, wherever a link puts it, and
+// the files of a live writer, or of a file not asked for, stay.
+TEST_F(FileLockTest, DeadWritersTempsOfSeveralFilesGoInOnePass) {
+  pid_t reaped = fork();
+  if (reaped == 0) _exit(0);
+  waitpid(reaped, nullptr, 0);
+  const std::string dead = std::to_string(reaped), live = std::to_string(getppid());
+  const std::string other = dir_ + "elsewhere/";
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  ASSERT_TRUE(ReplaceFileContents(other + "VORLIN.USR", "tally"));
+  ASSERT_EQ(symlink((other + "VORLIN.USR").c_str(), (dir_ + "VORLIN.USR").c_str()), 0);
+  struct Case {
+    std::string path;
+    bool stays;
+  } cases[] = {
+      {dir_ + "VORLIN.STT." + dead + "-1.TMP", false},
+      {dir_ + "VORLIN.DAT." + dead + "-2.TMP", false},
+      {dir_ + "VORLIN.DAT." + live + "-3.TMP", true},     // perhaps still being written
+      {other + "VORLIN.USR." + dead + "-4.TMP", false},   // beside the file the link leads to
+      {dir_ + "VORLIN.USR." + dead + "-5.TMP", true},     // beside the link: no writer of it makes one
+      {dir_ + "VORLIN.CFG." + dead + "-6.TMP", true},     // a file not asked for
+      {other + "VORLIN.DAT." + dead + "-7.TMP", true},    // not where that file is
+  };
+  for (const Case& c : cases) std::fclose(std::fopen(c.path.c_str(), "w"));
+  RemoveDeadWritersTemps(std::vector<std::string_view>{dir_ + "VORLIN.STT", dir_ + "VORLIN.DAT", dir_ + "VORLIN.USR"});
+  for (const Case& c : cases) EXPECT_EQ(access(c.path.c_str(), F_OK) == 0, c.stays) << c.path;
+  EXPECT_EQ(test_support::ReadWholeFile(dir_ + "VORLIN.USR"), "tally");
 }
 
 TEST_F(FileLockTest, ReplaceKeepsNameCaseAndModeAndFailsCleanly) {
