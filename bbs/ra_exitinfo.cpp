@@ -85,7 +85,22 @@ std::string ExitInfoProblem() {
          RaWithSeparator(ProgramDir(), kMaxText);
 }
 
+namespace {
+
+struct TakenLimits {
+  bool Taken = false;
+  std::uint16_t Level = 0, Rate = 0;
+  LimitsRecord Record;
+} LastLimits;
+
+}  // namespace
+
+const LimitsRecord* ExitInfoLimits(std::uint16_t level, std::uint16_t rate) {
+  return LastLimits.Taken && LastLimits.Level == level && LastLimits.Rate == rate ? &LastLimits.Record : nullptr;
+}
+
 bool LoadExitInfo() {
+  LastLimits.Taken = false;
   std::string path = FindExitInfo();
   RemoveDeadWritersTemps(path);
   FileRecord f;
@@ -109,6 +124,7 @@ bool LoadExitInfo() {
 
   LimitsRecord limits;
   LoadLimits(caller.SecurityLevel, caller.ConnectSpeed, limits);
+  LastLimits = {true, caller.SecurityLevel, caller.ConnectSpeed, limits};
   std::int32_t used = static_cast<std::int16_t>(ImageWord(Image(), F::Elapsed));
   std::int32_t left = static_cast<std::int32_t>(limits.MinutesPerDay()) - used;
   OverdrawnMinutes = left < 0 ? -left : 0;

@@ -78,8 +78,13 @@ bool RaStart() {
     return false;
   }
 
+  // Read a moment ago for the same caller unless the session's level or rate
+  // is another than the drop file's.
   LimitsRecord limits;
-  LoadLimits(Session.SecurityLevel, limits);
+  if (const LimitsRecord* taken = ExitInfoLimits(Session.SecurityLevel, Session.ConnectSpeed))
+    limits = *taken;
+  else
+    LoadLimits(Session.SecurityLevel, limits);
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxFileRatio, limits.MaxFileRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());

@@ -126,6 +126,9 @@ void RaExitHandler();
 
 // --- drop file, limits, node status ---
 bool LoadExitInfo();
+// The LIMITS.RA record the last LoadExitInfo took, when it was for `level`
+// at `rate` (nullptr otherwise): the start needs that record once more.
+const LimitsRecord* ExitInfoLimits(std::uint16_t level, std::uint16_t rate);
 // Why EXITINFO.BBS could not be read, for the sysop: the file and the reason
 // (both places it is looked for when it is in neither).
 std::string ExitInfoProblem();
