@@ -61,12 +61,33 @@ void MergeCount(std::uint8_t* image, bool imageRead, void* context) {
 
 }  // namespace
 
-void DecodeTally(const std::uint8_t* bytes, UserTally* table) {
+namespace {
+
+void DecodeSlot(const std::uint8_t* rec, UserTally& slot) {
+  GetTextField(rec, slot.Name);
+  slot.Lines = GetWord(rec + 36);
+}
+
+static_assert(sizeof(UserTally) == kTallySlotSize, "a slot in memory takes the room of its record");
+
+// The file's image read into the table's own block becomes the table: each
+// slot is made from a copy of its own record, which nothing later needs. The
+// start then takes no second 64 KB of fresh memory for the image.
+UserTally* DecodeTallyInPlace(void* block) {
+  auto* bytes = static_cast<std::uint8_t*>(block);
+  auto* table = static_cast<UserTally*>(block);
   for (int i = 0; i < kTallySlots; ++i) {
-    const std::uint8_t* rec = bytes + i * kTallySlotSize;
-    GetTextField(rec, table[i].Name);
-    table[i].Lines = GetWord(rec + 36);
+    std::uint8_t rec[kTallySlotSize];
+    std::memcpy(rec, bytes + i * kTallySlotSize, kTallySlotSize);
+    DecodeSlot(rec, *new (&table[i]) UserTally);
   }
+  return table;
+}
+
+}  // namespace
+
+void DecodeTally(const std::uint8_t* bytes, UserTally* table) {
+  for (int i = 0; i < kTallySlots; ++i) DecodeSlot(bytes + i * kTallySlotSize, table[i]);
 }
 
 void EncodeTally(const UserTally* table, std::uint8_t* bytes) {
@@ -129,34 +150,35 @@ std::string TallyEliteCase(std::string_view name) {
 bool LoadUsers() {
   void* block = nullptr;
   if (!GetMemIfFree(block, kTableBytes)) return false;
-  UserTable = new (block) UserTally[kTallySlots];
-  std::string bytes(kTallyFileSize, '\0');
-  auto* raw = reinterpret_cast<std::uint8_t*>(bytes.data());
+  // Zero bytes until the file is read into them: a new file is all zero
+  // bytes, every slot free.
+  auto* raw = static_cast<std::uint8_t*>(block);
   switch (ReadDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
     case DataRead::Read:
-      DecodeTally(raw, UserTable);
+      UserTable = DecodeTallyInPlace(block);
       return true;
     case DataRead::WrongSize:
     case DataRead::Unreadable:
-      ReleaseUsers();
+      FreeAndNil(block, kTableBytes);
       return false;
     case DataRead::Missing:
       break;
   }
-  // A new file is all zero bytes: every slot free.
   switch (CreateDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
     case CreateOutcome::Created:
+      UserTable = new (block) UserTally[kTallySlots];
       return true;
     case CreateOutcome::Exists:  // another node's first start made it just now
       if (ReadDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize) != DataRead::Read) {
-        ReleaseUsers();
+        FreeAndNil(block, kTableBytes);
         return false;
       }
-      DecodeTally(raw, UserTable);
+      UserTable = DecodeTallyInPlace(block);
       return true;
     case CreateOutcome::Failed:
       break;
   }
+  UserTable = new (block) UserTally[kTallySlots];
   ClearScreen();
   WriteLn("@X0F ERROR: @X07 Something went wrong creating the User datafile.");
   WriteLn("@X0F        @X07 Please notify your sysop.");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -106,6 +108,43 @@ class TopTenTest : public LinerTest {
     LinerTest::TearDown();
   }
 };
+
+// The start reads the file into the table's own memory and decodes each slot
+// there: the table must be the one decoding a separate image gives, for every
+// slot up to the last, with over-long length bytes and stray filler bytes.
+TEST_F(TopTenTest, LoadingDecodesEverySlotAsFromASeparateImage) {
+  ReleaseUsers();
+  std::vector<std::uint8_t> image(kTallyFileSize, 0);
+  struct Slot {
+    int index;
+    std::uint8_t length;
+    std::string text;
+    std::uint16_t lines;
+  } slots[] = {
+      {0, 3, "Ann\x01junk", 0x1234},            // filler after the name is not part of it
+      {1, 200, std::string(35, 'z'), 7},         // a length past the field is cut to 35
+      {2, 0, "ghost", 0xFFFF},                   // an empty name with a count
+      {kTallySlots - 1, 35, std::string(35, 'L'), 0x0102},
+  };
+  for (const Slot& s : slots) {
+    std::uint8_t* rec = image.data() + s.index * kTallySlotSize;
+    rec[0] = s.length;
+    std::memcpy(rec + 1, s.text.data(), std::min<std::size_t>(s.text.size(), 35));
+    rec[36] = static_cast<std::uint8_t>(s.lines);
+    rec[37] = static_cast<std::uint8_t>(s.lines >> 8);
+  }
+  liner_test::WriteBytes(File("VORLIN.USR"), image);
+  ASSERT_TRUE(LoadUsers());
+  auto expected = EmptyTable();
+  DecodeTally(image.data(), expected.get());
+  for (int i = 0; i < kTallySlots; ++i) {
+    ASSERT_EQ(UserTable[i].Name.view(), expected[i].Name.view()) << i;
+    ASSERT_EQ(UserTable[i].Lines, expected[i].Lines) << i;
+  }
+  EXPECT_EQ(UserTable[0].Name, "Ann");
+  EXPECT_EQ(UserTable[1].Name.size(), 35u);
+  EXPECT_EQ(UserTable[kTallySlots - 1].Lines, 0x0102);
+}
 
 TEST_F(TopTenTest, AFreshTableShowsAnEmptyFirstPlaceAndNineEmptySlots) {
   DrawTopTen();
