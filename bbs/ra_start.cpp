@@ -92,8 +92,10 @@ bool RaStart() {
   // What a killed door left of its replacements of the node's files goes first.
   RemoveDeadWritersTemps(ActivityFilePath());
   StartActivityKept = ReadSmallFile(ActivityFilePath(), kActivityKeptMax, StartActivityBytes);
-  // The line stands in for the file only where its bytes are not kept.
-  StartActivity = StartActivityKept ? std::string() : GetActivity().substr(0, 79);
+  // The line stands in for the file only where its bytes are not kept; a file
+  // that was not there a moment ago has no line to read either.
+  const bool activityMissing = !StartActivityKept && (LastFileError == 2 || LastFileError == 3);
+  StartActivity = StartActivityKept || activityMissing ? std::string() : GetActivity().substr(0, 79);
 
   Hooks.IdleHook = CheckOnlineMessages;
   Hooks.ControlCodeHook = RaControlCode;
