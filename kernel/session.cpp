@@ -145,7 +145,9 @@ bool gKernelStarting = false;
 // the door's own session, opened next, need not look there again.
 std::string gStaleSnapshotsGone;
 
-std::string SnapshotPlace() { return std::to_string(Session.NodeNumber) + ":" + std::string(Session.SnapshotDir.view()); }
+std::string SnapshotPlace() {
+  return std::to_string(Session.NodeNumber) + ":" + std::string(Session.SnapshotDir.view());
+}
 
 void RemoveStaleSnapshotsOfSession() {
   std::string place = SnapshotPlace();

@@ -121,7 +121,7 @@ TEST_F(TopTenTest, LoadingDecodesEverySlotAsFromASeparateImage) {
     std::string text;
     std::uint16_t lines;
   } slots[] = {
-      {0, 3, "Ann\x01junk", 0x1234},            // filler after the name is not part of it
+      {0, 3, "Ann\x01junk", 0x1234},            // filler after the name is no letter of it
       {1, 200, std::string(35, 'z'), 7},         // a length past the field is cut to 35
       {2, 0, "ghost", 0xFFFF},                   // an empty name with a count
       {kTallySlots - 1, 35, std::string(35, 'L'), 0x0102},
