@@ -22,12 +22,10 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 // A caller's text that a tosser or a reader would take for one of the lines
 // around it.
 bool LooksLikeControlLine(std::string_view s) {
-  return StartsWith(s, "---") || StartsWith(s, " * Origin:") || StartsWith(s, "SEEN-BY:") || StartsWith(s, "AREA:");
+  return s.starts_with("---") || s.starts_with(" * Origin:") || s.starts_with("SEEN-BY:") || s.starts_with("AREA:");
 }
 
 std::tm LocalTime(std::time_t t) {

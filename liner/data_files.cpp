@@ -57,14 +57,14 @@ DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size,
   return result;
 }
 
-}  // namespace
-
 // The files whose dead writers' leftovers are gone already. Cleared once a
 // run is enough: every store clears them too.
 std::set<std::string, std::less<>>& ClearedFiles() {
   static std::set<std::string, std::less<>> cleared;
   return cleared;
 }
+
+}  // namespace
 
 void ClearDeadWritersTemps(const std::vector<std::string_view>& paths) {
   std::vector<std::string_view> fresh;
@@ -77,7 +77,7 @@ DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t si
   // The first read of a file is the start's: what a killed store of an
   // earlier run left goes first. Later reads (the live wall's) need no scan
   // of the directory.
-  if (ClearedFiles().find(path) == ClearedFiles().end()) ClearDeadWritersTemps({path});
+  ClearDeadWritersTemps({path});
   int err = 0;
   return ReadImage(path, buf, size, err);
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "liner/data_files.h"
 #include "liner/net_post.h"
 #include "liner/net_settings.h"
+#include "liner/read_liner.h"
 #include "liner/stats.h"
 #include "liner/sysop_report.h"
 #include "liner/tally.h"
@@ -29,8 +31,10 @@
 
 namespace {
 
-constexpr std::size_t kWallLineMax = 47;
-constexpr std::size_t kAuthorMax = 35;
+// A wall line as long as a caller may type one; an author as long as the
+// wall's author field holds.
+constexpr std::size_t kWallLineMax = kMaxTyped;
+constexpr std::size_t kAuthorMax = 35;  // LinerEntry::Author
 // Messages read under one hold of the base's lock: a few milliseconds.
 constexpr std::uint32_t kMessagesPerLock = 256;
 struct NetState {
@@ -70,12 +74,10 @@ std::uint64_t MsgIdHash(std::string_view id) {
   return h ? h : 1;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 bool IsBodyLine(std::string_view line) {
   if (line.empty() || line.front() == '\x01') return false;
-  if (StartsWith(line, "SEEN-BY:") || StartsWith(line, " * Origin:")) return false;
-  return !(line == "---" || StartsWith(line, "--- "));
+  if (line.starts_with("SEEN-BY:") || line.starts_with(" * Origin:")) return false;
+  return !(line == "---" || line.starts_with("--- "));
 }
 
 bool NamesUtf8(std::string_view chrs) {
@@ -172,11 +174,7 @@ struct AuthorCounts {
 void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
   auto* job = static_cast<ImportJob*>(context);
   NetImportReport& r = *job->Report;
-  NetState* st = new NetState;  // 64 KB: not on the door's stack
-  struct Free {
-    NetState* p;
-    ~Free() { delete p; }
-  } freeState{st};
+  auto st = std::make_unique<NetState>();  // 64 KB: not on the door's stack
   if (imageRead) DecodeState(image, *st);
   const std::uint32_t areaCrc = JamCrc(Net.Jam);
   if (st->AreaCrc != areaCrc) {
