@@ -105,8 +105,10 @@ bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, 
       break;
     case DataRead::WrongSize:  // written whole from this run's image, as a store always wrote it
     case DataRead::Read:
-      merge(bytes, read == DataRead::Read, context);
-      written = ReplaceFileContents(path, image);
+      if (merge(bytes, read == DataRead::Read, context))
+        written = ReplaceFileContents(path, image);
+      else
+        LastStoreErrno = 0;
       break;
   }
   UnlockDataFile(lock);

@@ -38,11 +38,12 @@ CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, st
 
 // Under the file's lock: reads `path` again, lets `merge` change the image and
 // replaces the file with it. `merge` is told whether a valid image of `size`
-// bytes was read into `image`; a file of another size is written whole from
-// what `merge` puts there. A file that does not exist is left missing, and one
-// that cannot be read is left as it is: neither is written. Answers whether a
-// new file was written; when not, LastStoreErrno tells why (ENOENT for a file
-// that is not there).
-using DataMerge = void (*)(std::uint8_t* image, bool imageRead, void* context);
+// bytes was read into `image`, and answers whether the image is to be written:
+// a file of another size is written whole from what `merge` puts there, unless
+// it declines (it has nothing to put there). A file that does not exist is
+// left missing, and one that cannot be read is left as it is: neither is
+// written. Answers whether a new file was written; when not, LastStoreErrno
+// tells why (ENOENT for a file that is not there, 0 when `merge` declined).
+using DataMerge = bool (*)(std::uint8_t* image, bool imageRead, void* context);
 bool UpdateDataFile(std::string_view path, std::uint32_t size, DataMerge merge, void* context);
 

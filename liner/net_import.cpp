@@ -171,7 +171,7 @@ struct AuthorCounts {
   }
 };
 
-void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
+bool MergeImport(std::uint8_t* image, bool imageRead, void* context) {
   auto* job = static_cast<ImportJob*>(context);
   NetImportReport& r = *job->Report;
   auto st = std::make_unique<NetState>();  // 64 KB: not on the door's stack
@@ -190,14 +190,15 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
     case JamOpenResult::Missing:
       // The tosser makes the base with its first message.
       r.Problem = problem;
-      return;
+      return false;
     case JamOpenResult::Bad:
-      return Tell(r, "jam-open", problem + "; no lines taken from " + Net.Area);
+      Tell(r, "jam-open", problem + "; no lines taken from " + Net.Area);
+      return false;
   }
   if (!JamLockForRead(area, job->Attempts)) {
     r.Busy = true;
     JamClose(area);
-    return;
+    return false;
   }
   std::uint32_t index = 0;
   if (st->Last >= area.BaseNumber) index = st->Last - area.BaseNumber + 1;
@@ -211,7 +212,8 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
     std::uint8_t bytes[kWallFileSize];
     if (ReadDataFile(ProgramFilePath(kWallFileName), bytes, kWallFileSize) != DataRead::Read) {
       JamClose(area);
-      return Tell(r, "wall", std::string(kWallFileName) + " cannot be read; no lines taken from " + Net.Area);
+      Tell(r, "wall", std::string(kWallFileName) + " cannot be read; no lines taken from " + Net.Area);
+      return false;
     }
     DecodeWall(bytes, wallNow);
   }
@@ -288,8 +290,9 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
 
   if (taken.Count > 0 && !ChangeWall(PushAllTaken, &taken)) {
     // Nothing is marked taken: the next import tries these messages again.
-    return Tell(r, "wall-write", std::string(kWallFileName) + ": lines from " + Net.Area + " not stored (" +
-                                     (LastStoreErrno ? std::strerror(LastStoreErrno) : "no lock") + ")");
+    Tell(r, "wall-write", std::string(kWallFileName) + ": lines from " + Net.Area + " not stored (" +
+                              (LastStoreErrno ? std::strerror(LastStoreErrno) : "no lock") + ")");
+    return false;
   }
   if (Net.CountRemote) {
     // The lines are on the wall and marked taken: counts the files did not
@@ -302,6 +305,7 @@ void MergeImport(std::uint8_t* image, bool imageRead, void* context) {
   r.Added = added;
   job->Changed = added > 0;
   EncodeState(*st, image);
+  return true;
 }
 
 struct LookStamp {

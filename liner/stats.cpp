@@ -38,12 +38,13 @@ struct StatsChange {
 // Under the lock: the change is added to what the file holds now, so the
 // other nodes' changes made since this run last read it stay in. A file of
 // the wrong size is repaired from what this run believes it held.
-void MergeStats(std::uint8_t* image, bool imageRead, void* context) {
+bool MergeStats(std::uint8_t* image, bool imageRead, void* context) {
   auto* change = static_cast<StatsChange*>(context);
   StatsRecord file = Minus(Stats, Pending);
   if (imageRead) DecodeStats(image, file);
   change->Written = Plus(file, change->Delta);
   EncodeStats(change->Written, image);
+  return true;
 }
 
 // Adds what is pending to the file; Stats then shows the file. When the file
@@ -59,12 +60,13 @@ void WritePendingStats(std::string_view failure) {
   Stats = change.Written;
 }
 
-void MergeRemoteLines(std::uint8_t* image, bool imageRead, void* context) {
-  if (!imageRead) return;  // a file of the wrong size stays as it is
+bool MergeRemoteLines(std::uint8_t* image, bool imageRead, void* context) {
+  if (!imageRead) return false;  // a file of the wrong size stays as it is
   StatsRecord current;
   DecodeStats(image, current);
   current.Lines = static_cast<std::uint16_t>(current.Lines + *static_cast<std::uint16_t*>(context));
   EncodeStats(current, image);
+  return true;
 }
 
 }  // namespace

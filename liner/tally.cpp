@@ -50,13 +50,14 @@ struct CountRequest {
   bool Merged = false;
 };
 
-void MergeCount(std::uint8_t* image, bool imageRead, void* context) {
+bool MergeCount(std::uint8_t* image, bool imageRead, void* context) {
   auto* req = static_cast<CountRequest*>(context);
   if (imageRead) DecodeTally(image, req->Table);
   for (std::size_t i = 0; i < req->N; ++i) TallyAdd(req->Table, req->Counts[i].Name, req->Counts[i].Lines);
   SortTally(req->Table);
   EncodeTally(req->Table, image);
   req->Merged = true;
+  return true;
 }
 
 }  // namespace

@@ -102,12 +102,13 @@ struct WallChangeRequest {
 
 // Under the lock: the file's wall (the other nodes' lines included) becomes
 // the wall in memory, then the change goes in.
-void MergeChange(std::uint8_t* image, bool imageRead, void* context) {
+bool MergeChange(std::uint8_t* image, bool imageRead, void* context) {
   auto* req = static_cast<WallChangeRequest*>(context);
   if (imageRead) DecodeWall(image, LinerWall);
   req->Change(LinerWall, req->Context);
   EncodeWall(LinerWall, image);
   req->Changed = true;
+  return true;
 }
 
 struct StoreRequest {

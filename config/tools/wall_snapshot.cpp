@@ -34,10 +34,12 @@ struct ChangeRequest {
   bool Read = false;
 };
 
-void MergeChange(std::uint8_t* image, bool imageRead, void* context) {
+// A file that is not whole has no image to change: it is left as it is.
+bool MergeChange(std::uint8_t* image, bool imageRead, void* context) {
   auto* req = static_cast<ChangeRequest*>(context);
   req->Read = imageRead;
   if (imageRead) req->Change(image, req->Context);
+  return imageRead;
 }
 
 }  // namespace
@@ -45,7 +47,9 @@ void MergeChange(std::uint8_t* image, bool imageRead, void* context) {
 int ChangeDataFile(std::string_view name, std::uint32_t size, DataChange change, void* context,
                    std::string_view what) {
   const std::string path = ProgramFilePath(name);
-  // A file that is not whole now is the sysop's to look at, never one to write over.
+  // A file that is not whole is the sysop's to look at, never one to write
+  // over: read first to say what is wrong with it (the merge leaves one that
+  // turns so under the lock as it is, too).
   std::string check(size, '\0');
   if (ReadDataFile(path, reinterpret_cast<std::uint8_t*>(check.data()), size) != DataRead::Read)
     return DataFileProblem(name, size, "cannot be read; " + std::string(what));
