@@ -17,6 +17,7 @@
 #include "platform/files/paths.h"
 #include "platform/files/store_report.h"
 #include "platform/text/strings.h"
+#include "platform/runtime/put_off_work.h"
 
 std::array<std::uint8_t, kExitInfoSize> ExitInfoImage{};
 std::string ExitInfoPath;
@@ -102,7 +103,7 @@ const LimitsRecord* ExitInfoLimits(std::uint16_t level, std::uint16_t rate) {
 bool LoadExitInfo() {
   LastLimits.Taken = false;
   std::string path = FindExitInfo();
-  RemoveDeadWritersTemps(path);
+  DoOrPutOff([path] { RemoveDeadWritersTemps(path); });
   FileRecord f;
   if (!FileOpen(f, path, 0x40)) return false;
   std::array<std::uint8_t, kExitInfoSize> image{};

@@ -14,6 +14,7 @@
 #include "platform/files/file_problem.h"
 #include "platform/files/file_record.h"
 #include "platform/runtime/exit_chain.h"
+#include "platform/runtime/put_off_work.h"
 
 std::string RaDir;
 std::string SemaphoreDir;
@@ -89,15 +90,20 @@ bool RaStart() {
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
 
-  // What a killed door left of its replacements of the node's files goes first.
-  RemoveDeadWritersTemps(ActivityFilePath());
-  StartActivityKept = ReadSmallFile(ActivityFilePath(), kActivityKeptMax, StartActivityBytes);
+  // What a killed door left of its replacements of the node's files goes
+  // once the caller's first screen is out.
+  const std::string activityPath = ActivityFilePath();
+  DoOrPutOff([activityPath] { RemoveDeadWritersTemps(activityPath); });
+  StartActivityKept = ReadSmallFile(activityPath, kActivityKeptMax, StartActivityBytes);
   // The line stands in for the file only where its bytes are not kept; a file
   // that was not there a moment ago has no line to read either.
   const bool activityMissing = !StartActivityKept && (LastFileError == 2 || LastFileError == 3);
   StartActivity = StartActivityKept || activityMissing ? std::string() : GetActivity().substr(0, 79);
 
-  Hooks.IdleHook = CheckOnlineMessages;
+  // Messages waiting for the caller are shown over the first screen, once it
+  // is out, not in the middle of its drawing.
+  Hooks.IdleHook = nullptr;
+  DoOrPutOff([] { Hooks.IdleHook = CheckOnlineMessages; });
   Hooks.ControlCodeHook = RaControlCode;
 
   if (ByteStatMacroGroup != 0) UnregisterMacros(ByteStatMacroGroup);

@@ -46,6 +46,8 @@ void EndLine(bool fileEnded) {
 
 namespace {
 
+constexpr int kPiecesPerKeyLook = 4;
+
 // Shows an open text (a file, or one in memory) line by line; see ShowFile.
 std::uint8_t ShowLines(TextFile* file, std::uint8_t moreMode) {
   std::uint8_t answer = 0;
@@ -55,13 +57,21 @@ std::uint8_t ShowLines(TextFile* file, std::uint8_t moreMode) {
   GotoXY(Session.PageLeftColumn, Session.PageTopRow);
 
   if (file != nullptr) {
+    int pieces = 0;
+    bool keyFound = false;
     while (!TextEof(file) && Session.MoreMode < 2) {
       // A line longer than 255 characters comes in pieces; a code cut by the
       // end of one piece is held over to the next.
       Write(TextReadLn(file));
       bool fileEnded = TextEof(file);
       if (!TextLineOpen(file) || fileEnded) EndLine(fileEnded);
-      if (KeyPressed()) {
+      // Keys are looked for after the first piece, then after every fourth
+      // and the last: the pieces between take microseconds, and a look asks
+      // the system each time. After a look that found a key the next piece
+      // looks again, so keys typed ahead are taken one a piece as ever.
+      if (pieces++ % kPiecesPerKeyLook != 0 && !fileEnded && !keyFound) continue;
+      keyFound = KeyPressed();
+      if (keyFound) {
         std::uint8_t key = static_cast<std::uint8_t>(UpperCase(std::string(1, static_cast<char>(ReadKey())))[0]);
         if (key == 11 || Session.AbortKeys[key]) {
           answer = key;

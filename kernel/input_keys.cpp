@@ -13,6 +13,7 @@
 #include "kernel/timers.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/clock.h"
+#include "platform/runtime/put_off_work.h"
 
 namespace {
 
@@ -180,6 +181,13 @@ std::uint8_t ReadKey() {
   // wait hook ask for is known from the second round on.
   bool firstRound = true;
   while (!KeyPressed()) {
+    if (firstRound && HousekeepingPutOff()) {
+      // The caller has a screen to look at while the door waits: what the
+      // start put off is done once that screen is out (a screen of keys
+      // inside the first display file, such as who's online, counts).
+      Comm.FlushOutput();
+      FirstScreenOut();
+    }
     if (firstRound)
       ReleaseTimeSlice();
     else

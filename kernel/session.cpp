@@ -16,6 +16,7 @@
 #include "platform/files/paths.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/put_off_work.h"
 #include "platform/runtime/sysop_log.h"
 #include "platform/text/strings.h"
 
@@ -141,19 +142,14 @@ void SelectSysopTerminal(bool provisional) {
 
 bool gKernelStarting = false;
 
-// Where the provisional session of KernelInit looked for stale snapshots:
-// the door's own session, opened next, need not look there again.
-std::string gStaleSnapshotsGone;
-
-std::string SnapshotPlace() {
-  return std::to_string(Session.NodeNumber) + ":" + std::string(Session.SnapshotDir.view());
-}
-
+// Snapshots a killed door of this node left. The provisional session of
+// KernelInit does not look: its node and place may not be the door's (the
+// drop file and the command line are read after it), and another node's
+// snapshots belong to a door that may be running. The look is housekeeping,
+// put off while the start holds it back, and then made for the session of
+// that moment.
 void RemoveStaleSnapshotsOfSession() {
-  std::string place = SnapshotPlace();
-  bool lookedAlready = !gKernelStarting && place == gStaleSnapshotsGone;
-  gStaleSnapshotsGone = gKernelStarting ? place : std::string();
-  if (!lookedAlready) RemoveStaleSnapshots();
+  if (!gKernelStarting) DoOrPutOff(RemoveStaleSnapshots);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -18,8 +21,10 @@
 #include "kernel/session.h"
 #include "kernel/timers.h"
 #include "platform/console/keyboard.h"
+#include "platform/files/paths.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/put_off_work.h"
 
 namespace {
 
@@ -261,6 +266,36 @@ TEST(KernelInitTest, NodeNumberAndDirectories) {
     });
     EXPECT_EQ(r.report, std::to_string(node) + " home unlimited local");
   }
+}
+
+// Snapshots a killed door left are removed by the session opened for its
+// node, not by KernelInit's provisional one (whose node may be another, with
+// a door of its own running), and only once the first screen is out while
+// the start puts housekeeping off.
+TEST(KernelInitTest, StaleSnapshotsGoWithTheDoorsOwnSessionOnceItsFirstScreenIsOut) {
+  ChildResult r = RunInChild([] {
+    unsetenv("TASK");
+    unsetenv("PORT");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vorlin-stale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string base = BaseName(ProgramPath()).substr(0, 6);
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string node1 = "1_" + base + ".G1", node2 = "2_" + base + ".G1";
+    PutOffHousekeeping();
+    KernelInit();  // node 1: no TASK
+    Session.SnapshotDir = (dir.string() + "/");
+    for (const std::string& n : {node1, node2}) std::ofstream(dir / n) << "@CLS@";
+    Session.NodeNumber = 2;  // the drop file's node
+    OpenSession();
+    std::string s = std::filesystem::exists(dir / node2) ? "kept " : "gone ";
+    FirstScreenOut();
+    s += std::filesystem::exists(dir / node2) ? "kept " : "gone ";
+    s += std::filesystem::exists(dir / node1) ? "other kept" : "other gone";
+    std::filesystem::remove_all(dir);
+    return s;
+  });
+  EXPECT_EQ(r.report, "kept gone other kept");
 }
 
 // --- the line: carrier, modem strings, hang-up ---------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/files/file_lock.h"
 #include "platform/files/file_record.h"
+#include "platform/runtime/put_off_work.h"
 
 namespace {
 
@@ -17,7 +18,13 @@ int UnreadableReason(int err) {
   return err != 0 ? err : EIO;
 }
 
-DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size, int& err) {
+// A read that may stop early takes the file a page at a time.
+constexpr std::uint32_t kHeadPiece = 4096;
+
+// With `enough`, the read stops once it answers true for what has been read
+// so far; `count` answers how many bytes were read.
+DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size, int& err,
+                   DataReadEnough enough = nullptr, std::uint32_t* count = nullptr) {
   FileRecord f;
   err = 0;
   errno = 0;
@@ -36,15 +43,19 @@ DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size,
     err = UnreadableReason(errno);
     result = DataRead::Unreadable;
   } else if (length == size) {
+    const std::uint32_t piece = enough ? kHeadPiece : 0xFFFF;
     std::uint32_t at = 0;
-    while (at < size) {
-      std::uint16_t want = static_cast<std::uint16_t>(size - at > 0xFFFF ? 0xFFFF : size - at);
+    bool stopped = false;
+    while (at < size && !stopped) {
+      std::uint16_t want = static_cast<std::uint16_t>(size - at > piece ? piece : size - at);
       std::uint16_t done = 0;
       errno = 0;
       if (!FileRead(f, buf + at, want, done) || done == 0) break;
       at += done;
+      stopped = enough && enough(buf, at);
     }
-    if (at == size) {
+    if (count) *count = at;
+    if (at == size || stopped) {
       result = DataRead::Read;
     } else {
       // An I/O error, or the file cut short while it was read: what it holds
@@ -70,16 +81,28 @@ void ClearDeadWritersTemps(const std::vector<std::string_view>& paths) {
   std::vector<std::string_view> fresh;
   for (std::string_view path : paths)
     if (ClearedFiles().emplace(path).second) fresh.push_back(path);
-  if (!fresh.empty()) RemoveDeadWritersTemps(fresh);
+  if (fresh.empty()) return;
+  DoOrPutOff([paths = std::vector<std::string>(fresh.begin(), fresh.end())] {
+    RemoveDeadWritersTemps(std::vector<std::string_view>(paths.begin(), paths.end()));
+  });
 }
 
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
   // The first read of a file is the start's: what a killed store of an
-  // earlier run left goes first. Later reads (the live wall's) need no scan
+  // earlier run left goes then (or once the first screen is out, while the
+  // start puts housekeeping off). Later reads (the live wall's) need no scan
   // of the directory.
   ClearDeadWritersTemps({path});
   int err = 0;
   return ReadImage(path, buf, size, err);
+}
+
+DataRead ReadDataFileHead(std::string_view path, std::uint8_t* buf, std::uint32_t size, DataReadEnough enough,
+                          std::uint32_t& count) {
+  ClearDeadWritersTemps({path});
+  int err = 0;
+  count = 0;
+  return ReadImage(path, buf, size, err, enough, &count);
 }
 
 CreateOutcome CreateDataFile(std::string_view path, const std::uint8_t* data, std::uint32_t size) {

@@ -26,6 +26,14 @@ enum class DataRead : std::uint8_t { Missing, WrongSize, Unreadable, Read };
 // removed first.
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
 
+// As ReadDataFile, for a file of which only a first part is in use: the read
+// stops once `enough` answers true for the `count` bytes read so far, and
+// the rest of `buf` is left as it was. The whole file must still be `size`
+// bytes. `count` answers how many bytes were read.
+using DataReadEnough = bool (*)(const std::uint8_t* bytes, std::uint32_t count);
+DataRead ReadDataFileHead(std::string_view path, std::uint8_t* buf, std::uint32_t size, DataReadEnough enough,
+                          std::uint32_t& count);
+
 // Removes what dead writers left beside each of `paths` at once, with one scan
 // of each directory, as their first ReadDataFile would; those reads then
 // leave them be.

@@ -8,9 +8,11 @@
 #include "liner/long_options.h"
 #include "liner/startup.h"
 #include "platform/files/platform_init.h"
+#include "platform/runtime/put_off_work.h"
 
 int main(int argc, char** argv) {
   AnswerLongOptions(argc, argv);
+  PutOffHousekeeping();
   PlatformInit();
   InstallSysopConsole();
   KernelInit();

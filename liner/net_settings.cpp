@@ -1,6 +1,9 @@
 #include "liner/net_settings.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <set>
 #include <sstream>
 
@@ -103,13 +106,31 @@ NetSettingsRead ParseNetSettings(std::string_view text, std::string_view program
   return r;
 }
 
+namespace {
+
+// Read with the system's own calls: most doors run with no network file,
+// and a file stream would set up the C++ locale for that look alone.
+bool ReadWholeTextFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
 NetSettingsRead ReadNetSettings(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return {};
-  std::ostringstream text;
-  text << f.rdbuf();
+  std::string text;
+  if (!ReadWholeTextFile(path, text)) return {};
   std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-  return ParseNetSettings(text.str(), dir);
+  return ParseNetSettings(text, dir);
 }
 
 void LoadNetSettings() {

@@ -27,6 +27,7 @@
 #include "platform/files/paths.h"
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/put_off_work.h"
 #include "platform/runtime/sysop_log.h"
 #include "platform/text/strings.h"
 
@@ -52,7 +53,8 @@ void OpenDataFiles() {
   if (!LoadConfig(Config, ConfigFilePath()))
     DataFileError("@X0FERROR:@X07 Cannot open ConfigFile, returning to : ", ConfigFilePath(), kConfigFileSize,
                   FileMaker::Others);
-  // The three files are in the door's directory: one look at it serves all.
+  // The three files are in the door's directory: one look at it serves all
+  // (once the caller's first screen is out).
   ClearDeadWritersTemps(
       {ProgramFilePath(kStatsFileName), ProgramFilePath(kWallFileName), ProgramFilePath(kTallyFileName)});
   if (!LoadStats())
@@ -107,8 +109,10 @@ void RunVorlin(int argc, const char* const* argv) {
   NoteCall();
   NetStartUp();
   DrawWallScreen();
-  // The caller's first screen goes out before the disk is waited on.
+  // The caller's first screen goes out before the disk is waited on, and
+  // before the start's housekeeping.
   Comm.FlushOutput();
+  FirstScreenOut();
   WriteNotedCall();
   for (;;) {
     LastKey = ReadWallKey();

@@ -1,6 +1,7 @@
 // The user tally in memory, its file VORLIN.USR and the top-ten panel.
 #include "liner/tally.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -70,19 +71,36 @@ void DecodeSlot(const std::uint8_t* rec, UserTally& slot) {
 }
 
 static_assert(sizeof(UserTally) == kTallySlotSize, "a slot in memory takes the room of its record");
+static_assert(offsetof(UserTally, Name) == 0 && offsetof(PStr<35>, len) == 0 && offsetof(PStr<35>, ch) == 1,
+              "a slot's name stands where its record has the name field");
+static_assert(offsetof(UserTally, Lines) == 36, "a slot's count stands where its record has the count");
 
-// The file's image read into the table's own block becomes the table: each
-// slot is made from a copy of its own record, which nothing later needs. The
-// start then takes no second 64 KB of fresh memory for the image.
-UserTally* DecodeTallyInPlace(void* block) {
+// The file's image read into the table's own block becomes the table: a
+// slot's name (length byte and characters) is already where its record has
+// it, so only a length beyond the field is cut and the count is read at its
+// offset. Only the slots read are looked at: the block's other bytes are
+// zero, free slots.
+UserTally* DecodeTallyInPlace(void* block, int slots) {
   auto* bytes = static_cast<std::uint8_t*>(block);
-  auto* table = static_cast<UserTally*>(block);
-  for (int i = 0; i < kTallySlots; ++i) {
-    std::uint8_t rec[kTallySlotSize];
-    std::memcpy(rec, bytes + i * kTallySlotSize, kTallySlotSize);
-    DecodeSlot(rec, *new (&table[i]) UserTally);
+  for (int i = 0; i < slots; ++i) {
+    std::uint8_t* rec = bytes + i * kTallySlotSize;
+    if (rec[0] > PStr<35>::capacity()) rec[0] = PStr<35>::capacity();
+    const std::uint16_t lines = GetWord(rec + 36);
+    std::memcpy(rec + 36, &lines, sizeof lines);
   }
-  return table;
+  return std::launder(static_cast<UserTally*>(block));
+}
+
+// The table is in use up to its first free slot (a table is kept sorted,
+// its authors first), and the panel shows its first ten places whatever
+// they hold: a read that has both need not go on. A file of 1700 authors is
+// read to its end.
+bool InUseSlotsRead(const std::uint8_t* bytes, std::uint32_t count) {
+  const std::uint32_t slots = count / kTallySlotSize;
+  if (slots < kTopTenPlaces) return false;
+  for (std::uint32_t i = 0; i < slots; ++i)
+    if (bytes[i * kTallySlotSize] == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -152,12 +170,17 @@ bool LoadUsers() {
   void* block = nullptr;
   if (!GetMemIfFree(block, kTableBytes)) return false;
   // Zero bytes until the file is read into them: a new file is all zero
-  // bytes, every slot free.
+  // bytes, every slot free. Only the slots in use are read: a slot read in
+  // part is made free again.
   auto* raw = static_cast<std::uint8_t*>(block);
-  switch (ReadDataFile(ProgramFilePath(kTallyFileName), raw, kTallyFileSize)) {
-    case DataRead::Read:
-      UserTable = DecodeTallyInPlace(block);
+  std::uint32_t read = 0;
+  switch (ReadDataFileHead(ProgramFilePath(kTallyFileName), raw, kTallyFileSize, InUseSlotsRead, read)) {
+    case DataRead::Read: {
+      const std::uint32_t whole = read / kTallySlotSize * kTallySlotSize;
+      std::memset(raw + whole, 0, read - whole);
+      UserTable = DecodeTallyInPlace(block, static_cast<int>(whole / kTallySlotSize));
       return true;
+    }
     case DataRead::WrongSize:
     case DataRead::Unreadable:
       FreeAndNil(block, kTableBytes);
@@ -174,7 +197,7 @@ bool LoadUsers() {
         FreeAndNil(block, kTableBytes);
         return false;
       }
-      UserTable = DecodeTallyInPlace(block);
+      UserTable = DecodeTallyInPlace(block, kTallySlots);
       return true;
     case CreateOutcome::Failed:
       break;

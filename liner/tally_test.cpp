@@ -110,40 +110,68 @@ class TopTenTest : public LinerTest {
 };
 
 // The start reads the file into the table's own memory and decodes each slot
-// there: the table must be the one decoding a separate image gives, for every
-// slot up to the last, with over-long length bytes and stray filler bytes.
-TEST_F(TopTenTest, LoadingDecodesEverySlotAsFromASeparateImage) {
-  ReleaseUsers();
-  std::vector<std::uint8_t> image(kTallyFileSize, 0);
+// there: the table must be the one decoding a separate image gives, with
+// over-long length bytes and stray filler bytes, for every slot up to the
+// first free one and the ten places of the panel. What lies beyond them is
+// not in use and reads as free; a file whose every slot is in use is read to
+// its last.
+TEST_F(TopTenTest, LoadingDecodesEverySlotInUseAsFromASeparateImage) {
   struct Slot {
     int index;
     std::uint8_t length;
     std::string text;
     std::uint16_t lines;
-  } slots[] = {
+  };
+  auto imageOf = [](const std::vector<Slot>& slots, bool full) {
+    std::vector<std::uint8_t> image(kTallyFileSize, 0);
+    if (full)
+      for (int i = 0; i < kTallySlots; ++i) {
+        image[i * kTallySlotSize] = 1;
+        image[i * kTallySlotSize + 1] = 'f';
+      }
+    for (const Slot& s : slots) {
+      std::uint8_t* rec = image.data() + s.index * kTallySlotSize;
+      rec[0] = s.length;
+      std::memcpy(rec + 1, s.text.data(), std::min<std::size_t>(s.text.size(), 35));
+      rec[36] = static_cast<std::uint8_t>(s.lines);
+      rec[37] = static_cast<std::uint8_t>(s.lines >> 8);
+    }
+    return image;
+  };
+  const std::vector<Slot> slots = {
       {0, 3, "Ann\x01junk", 0x1234},            // filler after the name is no letter of it
       {1, 200, std::string(35, 'z'), 7},         // a length past the field is cut to 35
-      {2, 0, "ghost", 0xFFFF},                   // an empty name with a count
+      {2, 0, "ghost", 0xFFFF},                   // an empty name with a count: the first free slot
+      {5, 4, "Past", 9},                         // a place of the panel after it
       {kTallySlots - 1, 35, std::string(35, 'L'), 0x0102},
   };
-  for (const Slot& s : slots) {
-    std::uint8_t* rec = image.data() + s.index * kTallySlotSize;
-    rec[0] = s.length;
-    std::memcpy(rec + 1, s.text.data(), std::min<std::size_t>(s.text.size(), 35));
-    rec[36] = static_cast<std::uint8_t>(s.lines);
-    rec[37] = static_cast<std::uint8_t>(s.lines >> 8);
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "every slot in use" : "a free slot at place 3");
+    ReleaseUsers();
+    std::vector<std::uint8_t> image = imageOf(full ? std::vector<Slot>{slots[0], slots[1], slots[4]} : slots, full);
+    liner_test::WriteBytes(File("VORLIN.USR"), image);
+    ASSERT_TRUE(LoadUsers());
+    auto expected = EmptyTable();
+    DecodeTally(image.data(), expected.get());
+    const int inUse = full ? kTallySlots : 10;
+    for (int i = 0; i < kTallySlots; ++i) {
+      if (i < inUse) {
+        ASSERT_EQ(UserTable[i].Name.view(), expected[i].Name.view()) << i;
+        ASSERT_EQ(UserTable[i].Lines, expected[i].Lines) << i;
+      } else {
+        ASSERT_TRUE(UserTable[i].Name.empty()) << i;
+        ASSERT_EQ(UserTable[i].Lines, 0) << i;
+      }
+    }
+    EXPECT_EQ(UserTable[0].Name, "Ann");
+    EXPECT_EQ(UserTable[1].Name.size(), 35u);
+    EXPECT_EQ(TallyUsed(UserTable), full ? kTallySlots : 2);
+    if (full) {
+      EXPECT_EQ(UserTable[kTallySlots - 1].Lines, 0x0102);
+    } else {
+      EXPECT_EQ(UserTable[5].Name, "Past");
+    }
   }
-  liner_test::WriteBytes(File("VORLIN.USR"), image);
-  ASSERT_TRUE(LoadUsers());
-  auto expected = EmptyTable();
-  DecodeTally(image.data(), expected.get());
-  for (int i = 0; i < kTallySlots; ++i) {
-    ASSERT_EQ(UserTable[i].Name.view(), expected[i].Name.view()) << i;
-    ASSERT_EQ(UserTable[i].Lines, expected[i].Lines) << i;
-  }
-  EXPECT_EQ(UserTable[0].Name, "Ann");
-  EXPECT_EQ(UserTable[1].Name.size(), 35u);
-  EXPECT_EQ(UserTable[kTallySlots - 1].Lines, 0x0102);
 }
 
 TEST_F(TopTenTest, AFreshTableShowsAnEmptyFirstPlaceAndNineEmptySlots) {

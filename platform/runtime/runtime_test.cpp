@@ -14,6 +14,7 @@
 #include "platform/runtime/exit_chain.h"
 #include "platform/runtime/hooks.h"
 #include "platform/runtime/program_console.h"
+#include "platform/runtime/put_off_work.h"
 #include "platform/runtime/signals.h"
 
 namespace {
@@ -81,6 +82,27 @@ void ProcC() { Say("C"); }
 void ProcHaltsAgain() {
   Say("H");
   Halt(7);
+}
+
+// Work is done at once until the program puts housekeeping off; then it is
+// kept, in order, for the first screen, and what comes later is done at once.
+TEST(PutOffWork, KeptInOrderUntilTheFirstScreen) {
+  std::string done;
+  DoOrPutOff([&] { done += "a"; });
+  PutOffHousekeeping();
+  EXPECT_TRUE(HousekeepingPutOff());
+  DoOrPutOff([&] { done += "b"; });
+  DoOrPutOff([&] {
+    done += "c";
+    DoOrPutOff([&] { done += "d"; });  // given while the kept work runs
+  });
+  EXPECT_EQ(done, "a");
+  FirstScreenOut();
+  EXPECT_FALSE(HousekeepingPutOff());
+  EXPECT_EQ(done, "abcd");
+  DoOrPutOff([&] { done += "e"; });
+  FirstScreenOut();  // a second time finds nothing kept
+  EXPECT_EQ(done, "abcde");
 }
 
 TEST(ExitChain, LaterRegistrationsRunFirstAndOnce) {
