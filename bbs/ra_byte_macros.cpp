@@ -42,7 +42,7 @@ void MaxByteRatio() { Session.Code.MacroText = MaxRatioText(Word(F::MaxByteRatio
 
 }  // namespace
 
-const MacroEntry kByteStatMacros[kByteStatMacroCount] = {
+constinit const MacroEntry kByteStatMacros[kByteStatMacroCount] = {
     {"BYTESLIMIT", ByteLimit},     {"BYTESLEFT", BytesLeft},       {"DAYBYTES", BytesToday},
     {"DLFILES", DownloadFiles},    {"DLBYTES", DownloadBytes},     {"ULFILES", UploadFiles},
     {"ULBYTES", UploadBytes},      {"FILERATIO", FileRatio},       {"BYTERATIO", ByteRatio},

@@ -86,7 +86,7 @@ constexpr CodeEntry kUserCodes[] = {
 };
 
 // Ctrl-K: system data. X, [ and ! act on their own (ResolveControlCode).
-const CodeEntry kSystemCodes[] = {
+constinit const CodeEntry kSystemCodes[] = {
     {'A', Source::Long, F::TotalCalls, 0, nullptr},
     {'F', Source::Word, F::NumberPages, 0, nullptr},
     {'G', Source::Routine, 0, 0, [] { return Txt(DayName(DayOfWeek(), false)); }},

@@ -44,8 +44,8 @@ std::string Field(std::size_t offset, std::size_t capacity) {
 }
 
 std::string FindExitInfo() {
-  std::string here = RaWithSeparator(CurrentDir(), kMaxText) + "EXITINFO.BBS";
-  if (FileExists(here)) return HostPath(here);
+  std::string here = HostPath(RaWithSeparator(CurrentDir(), kMaxText) + "EXITINFO.BBS");
+  if (FileExists(here)) return here;
   return HostPath(RaWithSeparator(ProgramDir(), kMaxText) + "EXITINFO.BBS");
 }
 

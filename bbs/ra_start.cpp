@@ -32,15 +32,28 @@ std::string StartActivity;  // the activity line as it was when the door started
 constexpr std::size_t kActivityKeptMax = 4096;
 bool StartActivityKept = false;
 std::string StartActivityBytes;
+// Whether the activity at the start has been taken: a door that ends before
+// then has not touched the file, and leaves it as it is.
+bool StartActivityTaken = false;
 
+void TakeStartActivity(const std::string& path) {
+  StartActivityKept = ReadSmallFile(path, kActivityKeptMax, StartActivityBytes);
+  // The line stands in for the file only where its bytes are not kept; a file
+  // that was not there a moment ago has no line to read either.
+  const bool activityMissing = !StartActivityKept && (LastFileError == 2 || LastFileError == 3);
+  StartActivity = StartActivityKept || activityMissing ? std::string() : GetActivity().substr(0, 79);
+  StartActivityTaken = true;
+}
+
+// Read straight into the image: a start that cannot read it whole ends, and
+// finds the image empty.
 bool ReadConfig() {
   FileRecord f;
   if (!FileOpen(f, RaDir + "CONFIG.RA", 0x40)) return false;
-  std::array<std::uint8_t, kConfigRaSize> image{};
   std::uint16_t done = 0;
-  bool ok = FileRead(f, image.data(), kConfigRaSize, done) && done == kConfigRaSize;
+  bool ok = FileRead(f, ConfigImage.data(), kConfigRaSize, done) && done == kConfigRaSize;
   FileClose(f);
-  if (ok) ConfigImage = image;
+  if (!ok) ConfigImage.fill(0);
   return ok;
 }
 
@@ -90,15 +103,14 @@ bool RaStart() {
   PutImageWord(ExitInfoImage.data(), ExitInfoField::MaxByteRatio, limits.MaxByteRatio());
   PutImageWord(ExitInfoImage.data(), ExitInfoField::ByteLimit, limits.DownloadLimit());
 
-  // What a killed door left of its replacements of the node's files goes
-  // once the caller's first screen is out.
-  const std::string activityPath = ActivityFilePath();
-  DoOrPutOff([activityPath] { RemoveDeadWritersTemps(activityPath); });
-  StartActivityKept = ReadSmallFile(activityPath, kActivityKeptMax, StartActivityBytes);
-  // The line stands in for the file only where its bytes are not kept; a file
-  // that was not there a moment ago has no line to read either.
-  const bool activityMissing = !StartActivityKept && (LastFileError == 2 || LastFileError == 3);
-  StartActivity = StartActivityKept || activityMissing ? std::string() : GetActivity().substr(0, 79);
+  // The activity file is kept to be given back at the end, and what a killed
+  // door left of its replacements of the node's files goes: both once the
+  // caller's first screen is out, before the door writes the file itself.
+  StartActivityTaken = false;
+  DoOrPutOff([path = ActivityFilePath()] {
+    RemoveDeadWritersTemps(path);
+    TakeStartActivity(path);
+  });
 
   // Messages waiting for the caller are shown over the first screen, once it
   // is out, not in the middle of its drawing.
@@ -127,9 +139,10 @@ std::string RaStartError() {
 void RaExitHandler() {
   RemoveExitProc(RaExitHandler);
   ActivityPrefix.clear();
-  if (StartActivityKept)
+  // A door that ended before its first screen leaves the file as the BBS left it.
+  if (StartActivityTaken && StartActivityKept)
     RestoreActivityBytes(StartActivityBytes);
-  else
+  else if (StartActivityTaken)
     SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
   SaveExitInfo();
 }

@@ -78,6 +78,10 @@ struct DoorSite {
     WriteFile(Door + "/VORLIN.DAT", dat);
     WriteFile(Door + "/VORLIN.USR", std::vector<std::uint8_t>(64600, 0));
     WriteFile(Door + "/VORLIN.STT", {1, 0, 1, 0, 1, 0});
+    // On the disk before anything is timed: the writing back of a program
+    // file copied a moment ago would otherwise fall inside the runs, as it
+    // never does for an installed door.
+    ::sync();
     return true;
   }
   void Remove() { std::filesystem::remove_all(Root); }

@@ -98,7 +98,8 @@ std::uint8_t ShowLines(TextFile* file, std::uint8_t moreMode) {
 
 std::uint8_t ShowFile(std::string_view path, std::uint8_t moreMode) {
   TextFile* file = nullptr;
-  if (!TextOpen(file, HostPath(path), kReadDenyNone)) file = nullptr;
+  // The open finds the host's name for the path itself.
+  if (!TextOpen(file, path, kReadDenyNone)) file = nullptr;
   std::uint8_t answer = ShowLines(file, moreMode);
   TextClose(file);
   return answer;

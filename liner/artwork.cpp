@@ -3,7 +3,7 @@
 #include "liner/artwork.h"
 
 // clang-format off
-const std::string_view kLogo[kLogoLines] = {
+constinit const std::string_view kLogo[kLogoLines] = {
     "@X07   \xF8   .    o        .       O     \xF8      .        o       .    \xF8      O   .",
     "             __   __   ______   ______   __      __   __   __",
     "            |%%| |%%| |%%%%%%| |%%%%%%\\ |%%|    |%%| |%%\\ |%%|     o",
@@ -12,9 +12,9 @@ const std::string_view kLogo[kLogoLines] = {
     "              \\%%%%%| |%%|_%%| |%%| \\%%\\|%%|___ |%%| |%%| \\%%|    O",
     "               \\%%%%| :%%%%%%: |%%|  \\%%\\%%%%%%||%%| |%%|  \\%|  . :\xB3",
 };
-const std::string_view kLogoSeparator =
+constinit const std::string_view kLogoSeparator =
     " @X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07:_:@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD@X07|_|@X08\xCD\xCD\xCD\xCD\xCD\xCD@X07\\_|@X08\xCD\xCD\xCD\xCD\xCD\xCD\xCD@X07";
-const std::string_view kPictureLeft[kPictureRows] = {
+constinit const std::string_view kPictureLeft[kPictureRows] = {
     "@X07    \xFE              @X0F\xF9@X07     ",
     "@X07           \xF9             ",
     "@X07  @X0F\xF9@X07             \xF9        ",
@@ -36,7 +36,7 @@ const std::string_view kPictureLeft[kPictureRows] = {
     "@X68\xB1\xB2\xB2\xB1\xB2\xB2@X08\xDB\xDB\xDB@X06\xB1\xB2\xB2@X68\xB1\xB2\xB2\xB1\xB2\xB2@X06\xB1\xB2@X08\xFE@X06\xB1\xB2\xB2@X68\xB1",
     "@X06\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2",
 };
-const std::string_view kPictureRight[kPictureRows] = {
+constinit const std::string_view kPictureRight[kPictureRows] = {
     "@X07        \xF9            @X0F\xFE@X07   ",
     "@X07  @X0F\xF9@X07            \xFE         ",
     "@X07           @X0F\xFE@X07             ",
@@ -59,14 +59,14 @@ const std::string_view kPictureRight[kPictureRows] = {
     "@X06\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1@X08\xFE@X06\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2\xB1\xB2\xB2",
 };
 
-const std::string_view kCredits[kCreditLines] = {
+constinit const std::string_view kCredits[kCreditLines] = {
     "  @X0FVorlin v1.10@X07 - a one-line wall for RemoteAccess and Marauder boards.",
     "  @X07Written by @X0BTamrik@X07 of @X0Bbrakmora@X07; the wall keeps the twenty newest lines.",
     "  @X07Sysops: set it up with @X0Fvorlincfg@X07 and draw your own VORLIN.ANS.",
     "  @X07Type a line, press Enter, and mind the twit list!",
 };
 
-const std::string_view kGreetedNames[kGreetedLines] = {
+constinit const std::string_view kGreetedNames[kGreetedLines] = {
     "  @X0BGrimwald/Lumen@X08 \xFA @X0BNyxa Veil@X08 \xFA @X0BOrrin Tapp@X08 \xFA @X0BSalt & Sable@X08 \xFA @X0BKestrel          ",
     "  @X0BMoth of Driftwood@X08 \xFA @X0BVantablue@X08 \xFA @X0BIlse Corvane@X08 \xFA @X0Bthe Tinfoil Crew           ",
     "  @X0BQuorra Halm@X08 \xFA @X0BBitrot Annie@X08 \xFA @X0BPell/OSC@X08 \xFA @X0BThessaly Drum@X08 \xFA @X0BWicker            ",
@@ -81,7 +81,7 @@ const std::string_view kGreetedNames[kGreetedLines] = {
     "  @X0Ball the callers on the wall@X08 \xFA @X0Band every sysop who keeps a node up         ",
 };
 
-const std::string_view kGoodbye[kGoodbyeLines] = {
+constinit const std::string_view kGoodbye[kGoodbyeLines] = {
     "@X08 \xFE @X0BThanks for stopping by the wall!",
     "@X08 \xFE @X07Vorlin v1.10 by Tamrik [BRAKMORa] - back to the BBS you go...",
     "@X07",

@@ -19,7 +19,7 @@ std::string_view BuiltinArt(std::string_view name) {
 void ShowDoorScreen(std::string_view name) {
   const std::string path = ProgramFilePath(name);
   std::string_view builtin = BuiltinArt(name);
-  if (FileExists(HostPath(path)) || builtin.empty()) {
+  if (builtin.empty() || FileExists(path)) {
     ShowFile(path, 0);
     return;
   }

@@ -3,7 +3,7 @@
 #include "kernel/input.h"
 #include "kernel/output.h"
 
-const std::string_view kPressEnterFrames[kPressEnterFrameCount] = {
+constinit const std::string_view kPressEnterFrames[kPressEnterFrameCount] = {
     "@X07P@X08rESS ENTER",
     "@X0FP@X07r@X08ESS ENTER",
     "@X07P@X0Fr@X07E@X08SS ENTER",

@@ -10,14 +10,16 @@ foreach(name ${names})
   file(READ ${ART_DIR}/${name} hex HEX)
   string(LENGTH "${hex}" digits)
   math(EXPR size "${digits} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # Sixteen bytes a line (CMake's expressions know no repeat counts).
-  string(REPEAT "0x[0-9a-f][0-9a-f]," 16 sixteen)
-  string(REGEX REPLACE "(${sixteen})" "\\1\n    " bytes "${bytes}")
-  string(APPEND arrays "const unsigned char kFile${i}[${size}] = {\n    ${bytes}\n};\n")
-  string(APPEND rows "    {\"${name}\", {reinterpret_cast<const char*>(kFile${i}), sizeof kFile${i}}},\n")
+  # A string literal of escapes, sixteen bytes a line (CMake's expressions
+  # know no repeat counts): the table is then set up when the program is
+  # loaded, with nothing to run at its start.
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" bytes "${hex}")
+  string(REPEAT "\\\\x[0-9a-f][0-9a-f]" 16 sixteen)
+  string(REGEX REPLACE "(${sixteen})" "\\1\"\n    \"" bytes "${bytes}")
+  string(APPEND arrays "constexpr char kFile${i}[] =\n    \"${bytes}\";\n")
+  string(APPEND rows "    {\"${name}\", std::string_view(kFile${i}, ${size})},\n")
   math(EXPR i "${i} + 1")
 endforeach()
-file(WRITE ${OUT}.new "// Generated from art/ by tools/embed_art.cmake; do not edit.\n#include \"liner/builtin_art.h\"\n\nnamespace {\n${arrays}}  // namespace\n\nconst BuiltinFile kBuiltinArt[] = {\n${rows}};\nconst std::size_t kBuiltinArtCount = ${i};\n")
+file(WRITE ${OUT}.new "// Generated from art/ by tools/embed_art.cmake; do not edit.\n#include \"liner/builtin_art.h\"\n\nnamespace {\n${arrays}}  // namespace\n\nconstinit const BuiltinFile kBuiltinArt[] = {\n${rows}};\nconst std::size_t kBuiltinArtCount = ${i};\n")
 file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.new)

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for p in cmake g++ make libgtest-dev libvterm-dev nlohmann-json3-dev chromium-headless-shell tmux clang binkd crashmail; do
+for p in cmake g++ make libgtest-dev libvterm-dev nlohmann-json3-dev chromium-headless-shell tmux clang lld binkd crashmail; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if (( ${#need[@]} )); then

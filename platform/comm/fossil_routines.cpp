@@ -30,7 +30,7 @@ static_assert(sizeof kRates / sizeof kRates[0] == 8, "eight rows");
 
 // --- driver state: one instance ---
 std::uint16_t gPort = 0;     // FOSSIL port word; 0 (COM1) until OpenPort
-CallerLine gLine;            // the line of the open port
+constinit CallerLine gLine;            // the line of the open port
 int gStdIn = STDIN_FILENO;   // "no port" streams
 int gStdOut = STDOUT_FILENO;
 int gDeviceFd = -1;          // the open device and the port it belongs to

@@ -23,7 +23,7 @@
 
 namespace {
 
-CallerLine gLine;
+constinit CallerLine gLine;
 
 bool HandleCarrierDetect() { return LineUp(gLine); }
 bool HandleRingDetect() { return false; }

@@ -522,9 +522,23 @@ bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec) {
 
 bool FileIsReadOnly(std::string_view name) { return IsReadOnly(HostPath(name)); }
 
+// Every attribute but directory and volume is asked for, so a name without
+// wildcards needs only a look at the file itself, as FindFirst makes it.
 bool FileExists(std::string_view name) {
-  SearchRecord rec;
-  return FindFirst(name, 0x27, rec);
+  std::string host = HostPath(name);
+  std::size_t cut = host.find_last_of('/');
+  std::string_view last = cut == std::string::npos ? std::string_view(host) : std::string_view(host).substr(cut + 1);
+  if (last.empty() || last.find_first_of("*?") != std::string_view::npos) {
+    SearchRecord rec;
+    return FindFirst(name, 0x27, rec);
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    LastDosError = OpenError(errno, host);
+    return false;
+  }
+  LastDosError = S_ISDIR(st.st_mode) ? kErrFileNotFound : 0;
+  return LastDosError == 0;
 }
 
 // DOS first set the attributes to "archive" so a read-only file goes too; on
