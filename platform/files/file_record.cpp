@@ -186,8 +186,13 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
   share.denyWrite = sharing == 0 || sharing == 1 || sharing == 2;
 
   // The record keeps at most 79 characters of the name, as DOS did; host
-  // paths are often longer, and a cut one would name another file.
-  std::string host = HostPath(name);
+  // paths are often longer, and a cut one would name another file. An open
+  // that creates nothing tries the name as spelt first: a file that exists
+  // so (most do) needs no look-up of its components; one that does not is
+  // then looked for whatever its letter case. A creation looks first, so that
+  // it never makes a second file beside one spelt otherwise.
+  std::string host = create ? HostPath(name) : HostSpelling(name);
+  bool lookedUp = create;
   for (;;) {
     ++LastFileAttempts;
     // A read-only file is never opened for writing: at once, no retries.
@@ -197,6 +202,15 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
     }
     int fd = -1;
     Attempt a = TryOpen(host, access, share, create, fd);
+    if (a == Attempt::GiveUp && !lookedUp && (LastFileError == kErrFileNotFound || LastFileError == kErrPathNotFound)) {
+      lookedUp = true;
+      std::string found = HostPath(name);
+      if (found != host) {
+        host = std::move(found);
+        --LastFileAttempts;
+        continue;
+      }
+    }
     if (a == Attempt::Done) {
       f.handle = fd;
       f.state = std::uint8_t(access);

@@ -119,6 +119,28 @@ TEST_F(FileRecordTest, OpenFailures) {
   EXPECT_EQ(LastFileAttempts, 1);
 }
 
+// A file spelt otherwise than asked for is found by an open and by a
+// creation, which never makes a second file beside it; each is one attempt.
+TEST_F(FileRecordTest, NamesAreFoundWhateverTheirCase) {
+  Put("config.ra", "lower");
+  FileRecord f;
+  char buf[8] = {};
+  std::uint16_t done = 0;
+  ASSERT_TRUE(FileOpen(f, dir_ + "CONFIG.RA", 0x40));
+  EXPECT_EQ(LastFileAttempts, 1);
+  ASSERT_TRUE(FileRead(f, buf, 5, done));
+  EXPECT_EQ(std::string(buf, done), "lower");
+  FileClose(f);
+  ASSERT_TRUE(FileCreate(f, dir_ + "Config.Ra", 0x42));
+  ASSERT_TRUE(FileWrite(f, "new", 3));
+  FileClose(f);
+  EXPECT_EQ(Get("config.ra"), "new");
+  EXPECT_FALSE(OnDisk("Config.Ra"));
+  EXPECT_FALSE(FileOpen(f, dir_ + "NOTHERE.RA", 0x40));
+  EXPECT_EQ(LastFileError, 2);
+  EXPECT_EQ(LastFileAttempts, 1);
+}
+
 TEST_F(FileRecordTest, NamesAreCutTo79) {
   FileRecord f;
   std::string longName(100, 'n');

@@ -166,11 +166,8 @@ std::string NormalisePath(std::string_view s) {
 }
 
 // "\" becomes "/"; a drive "X:" becomes the directory named by VORLIN_DRIVE_X
-// when that is set, else it is dropped ("C:\BBS\" is "/BBS/"). Then each
-// component is looked up: the exact name first, then a case-insensitive match
-// in its directory. From the first component that does not exist on, the
-// spelling is kept.
-std::string HostPath(std::string_view name) {
+// when that is set, else it is dropped ("C:\BBS\" is "/BBS/").
+std::string HostSpelling(std::string_view name) {
   std::string p(name);
   for (char& c : p)
     if (c == '\\') c = '/';
@@ -187,6 +184,14 @@ std::string HostPath(std::string_view name) {
       p = root + rest;
     }
   }
+  return p;
+}
+
+// The host spelling, then each component looked up: the exact name first,
+// then a case-insensitive match in its directory. From the first component
+// that does not exist on, the spelling is kept.
+std::string HostPath(std::string_view name) {
+  const std::string p = HostSpelling(name);
   if (p.empty()) return p;
   if (std::string resolved; ResolvedAtOnce(p, resolved)) return resolved;
 

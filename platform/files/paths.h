@@ -30,3 +30,7 @@ std::string NormalisePath(std::string_view s);
 // VORLIN_DRIVE_X when that is set; otherwise the drive is dropped, so
 // "C:\BBS\CONFIG.RA" is "/BBS/CONFIG.RA".
 std::string HostPath(std::string_view name);
+// The name in the host's spelling only ("/" separators, the drive mapped), as
+// HostPath makes it before it looks the components up: a name that exists so
+// spelt is its own host path.
+std::string HostSpelling(std::string_view name);
