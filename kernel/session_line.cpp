@@ -99,13 +99,18 @@ void SendModemString(std::string_view s) {
 
 // A character that breaks the match sets the position back to the start
 // without being compared with the first character again ("OOK" misses "OK").
+// What has arrived is always read before the time counts: a wait that was
+// kept from running for a tick (a busy machine) still finds an answer that
+// came meanwhile.
 bool WaitForString(std::string_view s, std::uint16_t ticks) {
   std::size_t matched = 0;
   std::uint32_t start = Ticks();
-  while (matched < s.size() && TicksSince(start) < ticks) {
+  while (matched < s.size()) {
     if (RemoteCharAvailable()) {
       std::uint8_t c = ReadRemoteChar();
       matched = (c == std::uint8_t(s[matched])) ? matched + 1 : 0;
+    } else if (TicksSince(start) >= ticks) {
+      break;
     } else {
       ReleaseTimeSlice();
     }

@@ -351,6 +351,10 @@ TEST_F(LineFixture, WaitForStringDoesNotCompareTheBreakingCharacterAgain) {
     EXPECT_EQ(WaitForString("OK", 1), matched);
     EXPECT_EQ(Session.LastKeyRemote, 1);
   }
+  // What has arrived is read before the time counts, even with none to wait.
+  FakeLine::In().assign({'x', 'O', 'K'});
+  EXPECT_TRUE(WaitForString("OK", 0));
+  EXPECT_TRUE(FakeLine::In().empty());
 }
 
 TEST_F(LineFixture, ModemStringSendsCarriageReturnForBar) {
