@@ -140,10 +140,12 @@ void RaExitHandler() {
   RemoveExitProc(RaExitHandler);
   ActivityPrefix.clear();
   // A door that ended before its first screen leaves the file as the BBS left it.
-  if (StartActivityTaken && StartActivityKept)
-    RestoreActivityBytes(StartActivityBytes);
-  else if (StartActivityTaken)
-    SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
+  if (StartActivityTaken) {
+    if (StartActivityKept)
+      RestoreActivityBytes(StartActivityBytes);
+    else
+      SetActivity(StartActivity);  // none (the file is removed), or one too large to keep
+  }
   SaveExitInfo();
 }
 

@@ -88,17 +88,16 @@ void ClearDeadWritersTemps(const std::vector<std::string_view>& paths) {
 }
 
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size) {
-  // The first read of a file is the start's: what a killed store of an
-  // earlier run left goes then (or once the first screen is out, while the
-  // start puts housekeeping off). Later reads (the live wall's) need no scan
-  // of the directory.
-  ClearDeadWritersTemps({path});
-  int err = 0;
-  return ReadImage(path, buf, size, err);
+  std::uint32_t count = 0;
+  return ReadDataFileHead(path, buf, size, nullptr, count);
 }
 
 DataRead ReadDataFileHead(std::string_view path, std::uint8_t* buf, std::uint32_t size, DataReadEnough enough,
                           std::uint32_t& count) {
+  // The first read of a file is the start's: what a killed store of an
+  // earlier run left goes then (or once the first screen is out, while the
+  // start puts housekeeping off). Later reads (the live wall's) need no scan
+  // of the directory.
   ClearDeadWritersTemps({path});
   int err = 0;
   count = 0;

@@ -23,11 +23,12 @@ enum class DataRead : std::uint8_t { Missing, WrongSize, Unreadable, Read };
 
 // Reads the whole of `path` into `buf` when it is exactly `size` bytes. Meant
 // for the door's start: temporary files that dead writers left beside it are
-// removed first.
+// removed at the first read (or once the first screen is out, while the start
+// puts housekeeping off).
 DataRead ReadDataFile(std::string_view path, std::uint8_t* buf, std::uint32_t size);
 
 // As ReadDataFile, for a file of which only a first part is in use: the read
-// stops once `enough` answers true for the `count` bytes read so far, and
+// stops once `enough` (when given) answers true for the `count` bytes read so far, and
 // the rest of `buf` is left as it was. The whole file must still be `size`
 // bytes. `count` answers how many bytes were read.
 using DataReadEnough = bool (*)(const std::uint8_t* bytes, std::uint32_t count);

@@ -539,13 +539,12 @@ bool FileIsReadOnly(std::string_view name) { return IsReadOnly(HostPath(name)); 
 // Every attribute but directory and volume is asked for, so a name without
 // wildcards needs only a look at the file itself, as FindFirst makes it.
 bool FileExists(std::string_view name) {
-  std::string host = HostPath(name);
-  std::size_t cut = host.find_last_of('/');
-  std::string_view last = cut == std::string::npos ? std::string_view(host) : std::string_view(host).substr(cut + 1);
+  const std::string_view last = name.substr(name.find_last_of("/\\") + 1);
   if (last.empty() || last.find_first_of("*?") != std::string_view::npos) {
     SearchRecord rec;
     return FindFirst(name, 0x27, rec);
   }
+  const std::string host = HostPath(name);
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
     LastDosError = OpenError(errno, host);
