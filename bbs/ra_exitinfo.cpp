@@ -44,8 +44,7 @@ std::string Field(std::size_t offset, std::size_t capacity) {
 }
 
 std::string FindExitInfo() {
-  std::string here = HostPath(RaWithSeparator(CurrentDir(), kMaxText) + "EXITINFO.BBS");
-  if (FileExists(here)) return here;
+  if (std::string here; FindFile(RaWithSeparator(CurrentDir(), kMaxText) + "EXITINFO.BBS", here)) return here;
   return HostPath(RaWithSeparator(ProgramDir(), kMaxText) + "EXITINFO.BBS");
 }
 
@@ -108,7 +107,7 @@ bool LoadExitInfo() {
   if (!FileOpen(f, path, 0x40)) return false;
   std::array<std::uint8_t, kExitInfoSize> image{};
   std::uint16_t done = 0;
-  bool ok = FileSize(f) == kExitInfoSize && FileRead(f, image.data(), kExitInfoSize, done) &&
+  bool ok = FileSizeAtOpen(f) == kExitInfoSize && FileRead(f, image.data(), kExitInfoSize, done) &&
             done == kExitInfoSize;
   FileClose(f);
   if (!ok) return false;

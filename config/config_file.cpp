@@ -37,7 +37,7 @@ bool LoadConfig(LinerConfig& c, std::string_view path) {
   if (!FileOpen(f, path, 0x40)) return false;
   std::uint8_t bytes[kConfigFileSize] = {};
   std::uint16_t done = 0;
-  bool ok = FileSize(f) == kConfigFileSize && FileRead(f, bytes, kConfigFileSize, done) &&
+  bool ok = FileSizeAtOpen(f) == kConfigFileSize && FileRead(f, bytes, kConfigFileSize, done) &&
             done == kConfigFileSize;
   FileClose(f);
   if (ok) DecodeConfig(bytes, c);

@@ -38,11 +38,7 @@ DataRead ReadImage(std::string_view path, std::uint8_t* buf, std::uint32_t size,
     return DataRead::Unreadable;
   }
   DataRead result = DataRead::WrongSize;
-  std::uint32_t length = FileSize(f);
-  if (LastFileError != 0) {
-    err = UnreadableReason(errno);
-    result = DataRead::Unreadable;
-  } else if (length == size) {
+  if (FileSizeAtOpen(f) == size) {
     const std::uint32_t piece = enough ? kHeadPiece : 0xFFFF;
     std::uint32_t at = 0;
     bool stopped = false;

@@ -78,10 +78,11 @@ bool IsSocket(int fd) {
 // One descriptor, or two on the same terminal (standard input and output of
 // a login) or the same socket (inetd's connection as both): what the one
 // reports, the other would.
-bool SameDescription(int inFd, int outFd) {
+// `in` is what fstat answered for inFd (st_mode 0: it failed).
+bool SameDescription(int inFd, int outFd, const struct stat& in) {
   if (inFd == outFd) return true;
-  struct stat in{}, out{};
-  if (fstat(inFd, &in) != 0 || fstat(outFd, &out) != 0) return false;
+  struct stat out{};
+  if (in.st_mode == 0 || fstat(outFd, &out) != 0) return false;
   if (S_ISSOCK(in.st_mode) && S_ISSOCK(out.st_mode)) return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
   return isatty(inFd) && isatty(outFd) && S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
 }
@@ -173,6 +174,19 @@ void MakeRaw(termios& t, bool modemControl) {
   t.c_cc[VTIME] = 0;
 }
 
+// The terminal on fd in raw mode; its mode before is kept in `saved`. A
+// terminal the BBS handed over raw already is left as it is.
+void MakeTerminalRaw(int fd, bool modemControl, termios& saved, bool& isSaved) {
+  termios t{};
+  if (fd < 0 || isSaved || tcgetattr(fd, &t) != 0) return;
+  saved = t;
+  isSaved = true;
+  MakeRaw(t, modemControl);
+  if (t.c_iflag != saved.c_iflag || t.c_oflag != saved.c_oflag || t.c_lflag != saved.c_lflag ||
+      t.c_cflag != saved.c_cflag || t.c_cc[VMIN] != saved.c_cc[VMIN] || t.c_cc[VTIME] != saved.c_cc[VTIME])
+    tcsetattr(fd, TCSANOW, &t);
+}
+
 }  // namespace
 
 void LineAttach(CallerLine& line, int inFd, int outFd, bool telnet) {
@@ -194,7 +208,7 @@ void LineAttach(CallerLine& line, int inFd, int outFd, bool telnet) {
   line.Attached = true;
   line.Open = true;
   line.Socket = IsSocket(outFd);
-  line.OutSameAsIn = SameDescription(inFd, outFd);
+  line.OutSameAsIn = SameDescription(inFd, outFd, st);
   line.Telnet = telnet;
   line.Lost = false;
   line.OutStart = line.OutEnd = 0;
@@ -226,24 +240,10 @@ void LineDetach(CallerLine& line) {
 }
 
 void LineRawTerminal(CallerLine& line, bool modemControl) {
-  termios t{};
-  struct stat inSt{}, outSt{};
-  if (line.InFd >= 0 && !line.InModeSaved && isatty(line.InFd) && tcgetattr(line.InFd, &t) == 0) {
-    line.InMode = t;
-    line.InModeSaved = true;
-    MakeRaw(t, modemControl);
-    tcsetattr(line.InFd, TCSANOW, &t);
-  }
-  bool sameTerminal = line.OutFd == line.InFd ||
-                      (fstat(line.InFd, &inSt) == 0 && fstat(line.OutFd, &outSt) == 0 &&
-                       S_ISCHR(inSt.st_mode) && inSt.st_rdev == outSt.st_rdev);
-  if (line.OutFd >= 0 && !sameTerminal && !line.OutModeSaved && isatty(line.OutFd) &&
-      tcgetattr(line.OutFd, &t) == 0) {
-    line.OutMode = t;
-    line.OutModeSaved = true;
-    MakeRaw(t, modemControl);
-    tcsetattr(line.OutFd, TCSANOW, &t);
-  }
+  MakeTerminalRaw(line.InFd, modemControl, line.InMode, line.InModeSaved);
+  // Input and output on one terminal (a login's standard input and output)
+  // have one mode.
+  if (!line.OutSameAsIn) MakeTerminalRaw(line.OutFd, modemControl, line.OutMode, line.OutModeSaved);
 }
 
 void LineRestoreTerminal(CallerLine& line) {

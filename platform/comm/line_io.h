@@ -38,15 +38,17 @@ struct CallerLine {
   bool Lost = false;       // carrier gone, final
   bool WaitSource = false; // InFd is registered with AddWaitSource
   bool OutSameAsIn = false; // OutFd is InFd or the same terminal: a hang-up shows on InFd
-  TelnetState Tn;
-  std::uint8_t Out[kLineOutSize] = {};
   std::size_t OutStart = 0, OutEnd = 0;
-  std::uint8_t In[kLineInSize] = {};
   std::size_t InStart = 0, InEnd = 0;
   std::uint64_t InDev = 0, InIno = 0;  // what InFd was at attach: tells a reopen from a new line
   // Terminal modes changed while the line is open, put back on release.
   bool InModeSaved = false, OutModeSaved = false;
   termios InMode{}, OutMode{};
+  TelnetState Tn;
+  // The buffers last: a screen touches the start of Out only, next to the
+  // fields above.
+  std::uint8_t Out[kLineOutSize] = {};
+  std::uint8_t In[kLineInSize] = {};
 };
 
 // Number of write()/send() calls made on caller lines (a test probe).

@@ -339,6 +339,14 @@ void PushDecodedKey(void*, std::uint8_t ch, std::uint8_t scan) { LocalStuffKey(c
 // fd is the process's controlling terminal (what /dev/tty opens).
 bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
 
+// a and b are both terminals: the same one?
+bool SameOfTerminals(int a, int b) {
+  bool controllingA = ::tcgetsid(a) != -1, controllingB = ::tcgetsid(b) != -1;
+  if (controllingA || controllingB) return controllingA && controllingB;
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 // The last row of the cell array that shows something (0: none).
 int LastShownRow() {
   for (int r = kScreenRowsTotal; r >= 1; --r)
@@ -386,13 +394,7 @@ bool HoldWhileMirrored(std::string_view line) {
 
 }  // namespace
 
-bool SameTerminal(int a, int b) {
-  if (!::isatty(a) || !::isatty(b)) return false;
-  bool controllingA = IsControllingTerminal(a), controllingB = IsControllingTerminal(b);
-  if (controllingA || controllingB) return controllingA && controllingB;
-  struct stat sa {}, sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
-}
+bool SameTerminal(int a, int b) { return ::isatty(a) && ::isatty(b) && SameOfTerminals(a, b); }
 
 bool SysopTerminalOpenPair(int inFd, int outFd) {
   if (Term.open) SysopTerminalClose();
@@ -626,7 +628,8 @@ void SysopTerminalBeforeSession(bool linesAfter) {
 }
 
 bool SameLine(int a, int b) {
-  if (::isatty(a) || ::isatty(b)) return SameTerminal(a, b);
+  const bool terminalA = ::isatty(a), terminalB = ::isatty(b);
+  if (terminalA || terminalB) return terminalA && terminalB && SameOfTerminals(a, b);
   struct stat sa {}, sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -128,7 +128,8 @@ std::uint16_t OpenError(int err, const std::string& host) {
 enum class Attempt { Done, Retry, GiveUp };
 
 // One DOS extended open: action "open existing" or "create or empty".
-Attempt TryOpen(const std::string& host, int access, const Sharing& share, bool create, int& fd) {
+Attempt TryOpen(const std::string& host, int access, const Sharing& share, bool create, int& fd,
+                std::uint32_t& openSize) {
   int base = O_CLOEXEC | (create ? O_CREAT : 0);
   bool locks = true;
   fd = ::open(host.c_str(), base | (access == 0 ? O_RDONLY : O_RDWR), 0666);
@@ -142,19 +143,18 @@ Attempt TryOpen(const std::string& host, int access, const Sharing& share, bool 
     LastFileError = OpenError(errno, host);
     return Attempt::GiveUp;
   }
+  // The size is taken under the sharing lock: what a read right after the
+  // open finds (FileSizeAtOpen).
+  const bool shared = !locks || TakeSharing(fd, share);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!shared || (known && S_ISDIR(st.st_mode))) {
     ::close(fd);
     fd = -1;
     LastFileError = kErrAccessDenied;
-    return Attempt::GiveUp;
+    return shared || (known && S_ISDIR(st.st_mode)) ? Attempt::GiveUp : Attempt::Retry;
   }
-  if (locks && !TakeSharing(fd, share)) {
-    ::close(fd);
-    fd = -1;
-    LastFileError = kErrAccessDenied;
-    return Attempt::Retry;
-  }
+  openSize = !known ? 0 : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : std::uint32_t(st.st_size);
   // Emptied only once the sharing check has passed, never under another's lock.
   if (create && ftruncate(fd, 0) != 0) {
     LastFileError = DosErrorOf(errno);
@@ -201,7 +201,8 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
       return false;
     }
     int fd = -1;
-    Attempt a = TryOpen(host, access, share, create, fd);
+    std::uint32_t openSize = 0;
+    Attempt a = TryOpen(host, access, share, create, fd, openSize);
     if (a == Attempt::GiveUp && !lookedUp && (LastFileError == kErrFileNotFound || LastFileError == kErrPathNotFound)) {
       lookedUp = true;
       std::string found = HostPath(name);
@@ -214,6 +215,7 @@ bool OpenWithRetry(FileRecord& f, std::string_view name, std::uint8_t mode, bool
     if (a == Attempt::Done) {
       f.handle = fd;
       f.state = std::uint8_t(access);
+      f.openSize = create ? 0 : openSize;
       return true;
     }
     if (a == Attempt::GiveUp || LastFileAttempts >= gRetryAttempts) return false;
@@ -377,6 +379,8 @@ std::uint32_t SeekTo(FileRecord& f, off_t offset, int whence) {
 
 std::uint32_t FilePos(FileRecord& f) { return SeekTo(f, 0, SEEK_CUR); }
 
+std::uint32_t FileSizeAtOpen(const FileRecord& f) { return IsOpen(f) ? f.openSize : 0; }
+
 std::uint32_t FileSize(FileRecord& f) {
   struct stat st;
   if (!IsOpen(f)) {
@@ -538,20 +542,35 @@ bool FileIsReadOnly(std::string_view name) { return IsReadOnly(HostPath(name)); 
 
 // Every attribute but directory and volume is asked for, so a name without
 // wildcards needs only a look at the file itself, as FindFirst makes it.
+bool FindFile(std::string_view name, std::string& host) {
+  // A name that exists as spelt (most do) is asked about once; another is
+  // then looked for whatever its letter case.
+  host = HostSpelling(name);
+  struct stat st;
+  int err = host.empty() ? ENOENT : stat(host.c_str(), &st) == 0 ? 0 : errno;
+  if (err != 0) {
+    std::string found = HostPath(name);
+    if (found != host) {
+      host = std::move(found);
+      err = stat(host.c_str(), &st) == 0 ? 0 : errno;
+    }
+  }
+  if (err != 0) {
+    LastDosError = OpenError(err, host);
+    return false;
+  }
+  LastDosError = S_ISDIR(st.st_mode) ? kErrFileNotFound : 0;
+  return LastDosError == 0;
+}
+
 bool FileExists(std::string_view name) {
   const std::string_view last = name.substr(name.find_last_of("/\\") + 1);
   if (last.empty() || last.find_first_of("*?") != std::string_view::npos) {
     SearchRecord rec;
     return FindFirst(name, 0x27, rec);
   }
-  const std::string host = HostPath(name);
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
-    LastDosError = OpenError(errno, host);
-    return false;
-  }
-  LastDosError = S_ISDIR(st.st_mode) ? kErrFileNotFound : 0;
-  return LastDosError == 0;
+  std::string host;
+  return FindFile(name, host);
 }
 
 // DOS first set the attributes to "archive" so a read-only file goes too; on

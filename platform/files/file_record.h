@@ -19,6 +19,7 @@ struct FileRecord {
   int handle = -1;
   std::uint8_t state = 0xFF;  // FFh closed; else access of the open: 0 read, 1 write, 2 read/write
   char path[80] = {};         // zero-terminated, at most 79 characters
+  std::uint32_t openSize = 0; // the file's size when the open took its sharing lock
 };
 
 // 0 after a successful file-record operation, otherwise the DOS error code
@@ -33,6 +34,9 @@ bool FileCreate(FileRecord& f, std::string_view name, std::uint8_t mode);
 bool FileClose(FileRecord& f);
 std::uint32_t FilePos(FileRecord& f);
 std::uint32_t FileSize(FileRecord& f);
+// The size the open found, under its sharing lock (0 for a creation): what
+// a read right after the open meets, without asking the system again.
+std::uint32_t FileSizeAtOpen(const FileRecord& f);
 bool FileSeek(FileRecord& f, std::uint32_t pos);
 std::uint32_t FileSeekEnd(FileRecord& f);
 bool FileRead(FileRecord& f, void* buf, std::uint16_t count, std::uint16_t& done);
@@ -49,6 +53,9 @@ struct SearchRecord {
 };
 bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec);
 bool FileExists(std::string_view name);
+// Whether a file (not a directory) of that name (no wildcards) exists; `host`
+// answers its host path, found whatever its letter case.
+bool FindFile(std::string_view name, std::string& host);
 // A file the door must not write: no write permission for it, or no write bit
 // at all (the DOS read-only attribute, which binds root too).
 bool FileIsReadOnly(std::string_view name);

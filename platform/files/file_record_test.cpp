@@ -333,6 +333,35 @@ TEST_F(FileRecordTest, FindFirstWildcardsAttributesAndCase) {
   EXPECT_TRUE(FileExists(dir_ + "readme"));
   EXPECT_FALSE(FileExists(dir_ + "SUB"));
   EXPECT_FALSE(FileExists(dir_ + "NOPE"));
+  EXPECT_EQ(LastDosError, 2);
+  EXPECT_FALSE(FileExists(dir_ + "NODIR/README"));
+  EXPECT_EQ(LastDosError, 3);
+  std::string host;
+  EXPECT_TRUE(FindFile(dir_ + "vorlin.ans", host));  // the host's spelling, whatever the name's
+  EXPECT_EQ(host, dir_ + "Vorlin.ANS");
+  EXPECT_TRUE(FindFile(dir_ + "Vorlin.ANS", host));
+  EXPECT_EQ(host, dir_ + "Vorlin.ANS");
+  EXPECT_FALSE(FindFile(dir_ + "sub", host));
+}
+
+// The size an open found stays the open's own: a read right after it needs
+// no second look, while FileSize asks again.
+TEST_F(FileRecordTest, TheSizeAtOpenIsWhatTheOpenFound) {
+  Put("GROW.DAT", "hello");
+  FileRecord f, other;
+  ASSERT_TRUE(FileOpen(f, dir_ + "grow.dat", 0x40));
+  EXPECT_EQ(FileSizeAtOpen(f), 5u);
+  ASSERT_TRUE(FileOpen(other, dir_ + "GROW.DAT", 0x41));
+  ASSERT_TRUE(FileSeek(other, 5));
+  ASSERT_TRUE(FileWrite(other, " world", 6));
+  FileClose(other);
+  EXPECT_EQ(FileSizeAtOpen(f), 5u);
+  EXPECT_EQ(FileSize(f), 11u);
+  FileClose(f);
+  EXPECT_EQ(FileSizeAtOpen(f), 0u);  // closed
+  ASSERT_TRUE(FileCreate(f, dir_ + "GROW.DAT", 0x42));
+  EXPECT_EQ(FileSizeAtOpen(f), 0u);  // a creation empties the file
+  FileClose(f);
 }
 
 TEST_F(FileRecordTest, DeleteFile) {
