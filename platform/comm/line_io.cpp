@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,6 +117,31 @@ void WaitWritable(CallerLine& line) {
   else if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT)) LineMarkLost(line);
 }
 
+// A screen goes out in hundreds of sends, each with a look at the carrier
+// or for keys. While what was sent since stays in the buffer, a look that
+// found the input quiet answers for the next ones for a moment: nothing of
+// the screen has reached the caller yet, a key or a hang-up that comes
+// meanwhile is found a quarter of a millisecond later at the latest, and the
+// screen asks the kernel once instead of at every look.
+constexpr std::int64_t kQuietWhileBufferedNanos = 250000;
+
+std::int64_t MonotonicNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void NoteQuietLook(CallerLine& line) {
+  line.QuietLook = line.OutEnd > line.OutStart;
+  line.QuietLookWrites = LineWriteCalls;
+  if (line.QuietLook) line.QuietLookAt = MonotonicNanos();
+}
+
+bool QuietWhileBuffered(const CallerLine& line) {
+  return line.QuietLook && line.OutEnd > line.OutStart && line.QuietLookWrites == LineWriteCalls &&
+         MonotonicNanos() - line.QuietLookAt <= kQuietWhileBufferedNanos;
+}
+
 // Reads what has arrived, without blocking.
 void Fill(CallerLine& line) {
   if (!line.Attached || line.Lost || line.InFd < 0) return;
@@ -136,6 +162,7 @@ void Fill(CallerLine& line) {
       pollfd p{line.InFd, POLLIN, 0};
       int r = poll(&p, 1, 0);
       if (r < 0 && errno == EINTR) continue;
+      if (r == 0) NoteQuietLook(line);
       if (r <= 0) return;
       if (p.revents & POLLNVAL) { LineMarkLost(line); return; }
       n = read(line.InFd, raw, room);
@@ -143,7 +170,11 @@ void Fill(CallerLine& line) {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    NoteQuietLook(line);
+    return;
+  }
+  line.QuietLook = false;
   if (n <= 0) {  // end of input, EIO of a hung-up terminal, ECONNRESET
     LineMarkLost(line);
     return;
@@ -309,7 +340,7 @@ void LineFlush(CallerLine& line) {
 
 bool LineAvailable(CallerLine& line) {
   // Right after a wait that found the line quiet there is nothing to read.
-  if (line.InStart == line.InEnd && !WaitSourceQuiet(line.InFd)) Fill(line);
+  if (line.InStart == line.InEnd && !WaitSourceQuiet(line.InFd) && !QuietWhileBuffered(line)) Fill(line);
   return !line.Lost && line.InStart < line.InEnd;
 }
 
@@ -335,10 +366,12 @@ bool LineUp(CallerLine& line) {
   // The wait that has just ended watched the input for a hang-up too; a
   // separate output is looked at every tick.
   if (!line.OutSameAsIn) WakeWithinTicks(1);
-  if (line.OutSameAsIn && WaitSourceQuiet(line.InFd)) return true;
+  if (line.OutSameAsIn && (WaitSourceQuiet(line.InFd) || QuietWhileBuffered(line))) return true;
   pollfd p[2] = {{line.InFd, POLLIN, 0}, {line.OutFd, 0, 0}};
   int count = line.OutSameAsIn ? 1 : 2;
-  if (poll(p, count, 0) > 0) {
+  const int r = poll(p, count, 0);
+  if (r == 0 && line.OutSameAsIn) NoteQuietLook(line);
+  if (r > 0) {
     if (p[0].revents & POLLNVAL) LineMarkLost(line);
     else if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) Fill(line);  // finds end of input and read errors
     if (count == 2 && (p[1].revents & (POLLERR | POLLHUP | POLLNVAL))) LineMarkLost(line);

@@ -44,6 +44,11 @@ struct CallerLine {
   // Terminal modes changed while the line is open, put back on release.
   bool InModeSaved = false, OutModeSaved = false;
   termios InMode{}, OutMode{};
+  // A look at the input that found nothing while a screen waited in Out
+  // (see LineUp): LineWriteCalls and the monotonic clock's nanoseconds then.
+  bool QuietLook = false;
+  std::uint32_t QuietLookWrites = 0;
+  std::int64_t QuietLookAt = 0;
   TelnetState Tn;
   // The buffers last: a screen touches the start of Out only, next to the
   // fields above.
