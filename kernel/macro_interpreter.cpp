@@ -136,22 +136,24 @@ bool RunMacro(bool execute) {
 std::uint8_t InterpretAtCode() {
   CodeWorkArea& c = Session.Code;
   const bool execute = c.MacroExecute != 0;
-  const std::string buffer = c.CodeBuffer.str();
-  const std::size_t n = buffer.size();
+  const std::size_t n = c.CodeBuffer.size();
   if (n == 0) return 0;
 
-  // "@X" colour code; cut short, it waits for the next Write.
-  if (n > 1 && buffer[1] == 'X') {
+  // "@X" colour code, read where it stands (the most common code by far);
+  // cut short, it waits for the next Write.
+  if (const std::string_view held = c.CodeBuffer.view(); n > 1 && held[1] == 'X') {
     if (n >= 4) {
       if (execute)
-        SetColour(ColourOfCode(buffer));
+        SetColour(ColourOfCode(held));
       else
-        c.MacroText = buffer.substr(0, 4);
+        c.MacroText = held.substr(0, 4);
       return 4;
     }
     HoldOver();
     return static_cast<std::uint8_t>(n);
   }
+  // A copy: the macro's name and arguments are put back into the buffer.
+  const std::string buffer = c.CodeBuffer.str();
 
   // "@" is the last character: inside a display file the next piece may complete it.
   if (n == 1) {

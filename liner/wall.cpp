@@ -29,7 +29,7 @@ constexpr int kLastWallColumn = 50;
 void ClearWallTail(int row) {
   if (Session.CursorY != row || Session.CursorX > kLastWallColumn) return;
   SetColour(7);
-  Write(Spaces(kLastWallColumn + 1 - Session.CursorX));
+  Write(Blanks(kLastWallColumn + 1 - Session.CursorX));
 }
 
 // The picture covers columns 1 to 50, wider than any field: clear it whole.
@@ -37,7 +37,7 @@ void ClearPictureArea() {
   SetColour(7);
   for (int row = kFirstWallRow; row < kFirstWallRow + kWallEntries; ++row) {
     GotoXY(1, static_cast<std::uint8_t>(row));
-    Write(Spaces(kLastWallColumn));
+    Write(Blanks(kLastWallColumn));
   }
 }
 
@@ -56,7 +56,7 @@ void DrawAlternateEntry(const LinerEntry& e, int row) {
   WriteCallerText(AuthorAbbreviation(e.Author.view()), false);
   SetColour(8);
   Write(": ");
-  if (Session.CursorY == row && Session.CursorX < 8) Write(Spaces(8 - Session.CursorX));
+  if (Session.CursorY == row && Session.CursorX < 8) Write(Blanks(8 - Session.CursorX));
   GotoXY(8, static_cast<std::uint8_t>(row));
   WriteField(FormatLineText(CopyCallerText(e.Text.view(), 1, 40), 42));
   ClearWallTail(row);

@@ -68,12 +68,12 @@ std::string FieldText(const FormattedField& f) {
 
 void WriteField(const FormattedField& f) {
   int end = Session.CursorX + f.LeftPad + FieldVisible(f) + f.RightPad;
-  if (f.LeftPad) Write(Spaces(f.LeftPad));
+  if (f.LeftPad) Write(Blanks(f.LeftPad));
   Write(f.Open);
   WriteCallerText(f.Text, true);
   Write(f.Close);
   int pad = end - Session.CursorX;
-  if (pad > 0 && pad <= 80) Write(Spaces(pad));
+  if (pad > 0 && pad <= 80) Write(Blanks(pad));
 }
 
 std::string AuthorAbbreviation(std::string_view author) {

@@ -97,7 +97,7 @@ void BlankLeftOver(std::uint8_t row, const std::bitset<81>& before, const std::b
     int end = c;
     while (end + 1 <= 80 && left.test(static_cast<std::size_t>(end + 1))) ++end;
     GotoXYColour(static_cast<std::uint8_t>(c), row, 7);
-    Write(Spaces(end - c + 1));
+    Write(Blanks(end - c + 1));
     c = end + 1;
   }
 }

@@ -293,6 +293,12 @@ void LineRestoreTerminal(CallerLine& line) {
 // (and written out) at the same bytes as if they went one by one.
 void LineSend(CallerLine& line, const std::uint8_t* bytes, std::size_t n) {
   if (!line.Attached || line.Lost) return;
+  // Most sends are a few bytes that fit behind what is buffered.
+  if (!line.Telnet && n <= kLineOutSize - line.OutEnd) {
+    if (n) std::memcpy(line.Out + line.OutEnd, bytes, n);
+    line.OutEnd += n;
+    return;
+  }
   std::size_t i = 0;
   while (i < n) {
     std::size_t runEnd = n;

@@ -123,6 +123,16 @@ std::string Replicate(char ch, int n) {
 
 std::string Spaces(int n) { return Replicate(' ', n); }
 
+std::string_view Blanks(int n) {
+  static constexpr auto kBlanks = [] {
+    std::array<char, kMaxText> run{};
+    run.fill(' ');
+    return run;
+  }();
+  if (n <= 0) return {};
+  return std::string_view(kBlanks.data(), std::size_t(n) < kMaxText ? std::size_t(n) : kMaxText);
+}
+
 std::string TrimRight(std::string_view s, char ch) {
   s = CappedView(s);
   while (!s.empty() && s.back() == ch) s.remove_suffix(1);

@@ -20,6 +20,8 @@ std::string EliteCase(std::string_view s);
 // Fill, trim, pad and centre by raw length
 std::string Replicate(char ch, int n);
 std::string Spaces(int n);
+// The same as a view of a constant run (no copy): for text written at once.
+std::string_view Blanks(int n);
 std::string TrimRight(std::string_view s, char ch);
 std::string TrimRightBlanks(std::string_view s);
 std::string PadLeft(std::string_view s, int width, char ch);
