@@ -427,7 +427,9 @@ bool SysopTerminalOpen(int fd) { return SysopTerminalOpenPair(fd, fd); }
 bool SysopTerminalOpenFor(bool callerOnStdio) {
   if (!callerOnStdio) return ::isatty(0) && ::isatty(1) && SysopTerminalOpenPair(0, 1);
   // The caller's line may itself be the controlling terminal (a login on a
-  // pseudo-terminal, telnetd, sshd, tmux): never take it a second time.
+  // pseudo-terminal, telnetd, sshd, tmux): never take it a second time. A
+  // door started without one (a BBS's setsid) has none to look for.
+  if (StartedWithoutControllingTerminal()) return false;
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   if (SameTerminal(fd, STDIN_FILENO) || SameTerminal(fd, STDOUT_FILENO) || !SysopTerminalOpen(fd)) {

@@ -13,6 +13,7 @@ volatile std::sig_atomic_t TerminationSignalled = 0;
 namespace {
 
 bool gHadControllingTerminal = false;
+bool gControllingTerminalKnown = false;
 
 bool HasControllingTerminal() {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -53,6 +54,7 @@ void RuntimeInit() {
   if (done) return;
   done = true;
   gHadControllingTerminal = HasControllingTerminal();
+  gControllingTerminalKnown = true;
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTERM, OnTerminate);
@@ -72,6 +74,8 @@ bool CallerHangupSignalled() {
   }
   return callers;
 }
+
+bool StartedWithoutControllingTerminal() { return gControllingTerminalKnown && !gHadControllingTerminal; }
 
 void CheckTermination() {
   if (TerminationSignalled && !Halting()) Halt(1);

@@ -29,6 +29,10 @@ extern volatile std::sig_atomic_t HangupSignalled;
 // hang-up of the process's own controlling terminal (the sysop's window
 // closed). A caller on that terminal is lost through the line itself then.
 bool CallerHangupSignalled();
+// RuntimeInit found that the process has no controlling terminal. It gets
+// none later unless, as a session leader, it opens a terminal without
+// O_NOCTTY, which the door never does for a caller on its standard streams.
+bool StartedWithoutControllingTerminal();
 // Set by SIGTERM and SIGINT; CheckTermination (called by every wait) then
 // ends the program through Halt(1).
 extern volatile std::sig_atomic_t TerminationSignalled;
