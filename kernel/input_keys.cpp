@@ -183,15 +183,17 @@ std::uint8_t ReadKey() {
   while (!KeyPressed()) {
     if (firstRound && HousekeepingPutOff()) {
       // The caller has a screen to look at while the door waits: what the
-      // start put off is done once that screen is out (a screen of keys
+      // start put off is due once that screen is out (a screen of keys
       // inside the first display file, such as who's online, counts).
       Comm.FlushOutput();
-      FirstScreenOut();
+      FirstScreenSent();
     }
     if (firstRound)
       ReleaseTimeSlice();
     else
       ReleaseTimeSliceUntilDue();
+    // Done after the first wait, by when the screen has reached the caller.
+    if (FirstScreenWorkDue()) FirstScreenOut();
     firstRound = false;
     if (!Session.SuppressWaitHook) CallWaitingHook(Hooks.WaitLoopHook);
     if (!CheckCarrier()) {
@@ -203,6 +205,8 @@ std::uint8_t ReadKey() {
     }
   }
 
+  // A key typed ahead is taken without a wait: the due work comes first.
+  if (FirstScreenWorkDue()) FirstScreenOut();
   if (carrier) {
     if (!RingEmpty()) {
       // Pushed-back keys are key codes already; only DEL still reads as BS.

@@ -13,6 +13,7 @@
 #include "platform/console/key_codes.h"
 #include "platform/console/keyboard.h"
 #include "platform/files/clock.h"
+#include "platform/runtime/put_off_work.h"
 
 namespace {
 
@@ -174,6 +175,35 @@ TEST_F(SlowSequenceTest, KeyTypedWhileWaitingIsRead) {
   EXPECT_TRUE(Session.LastKeyRemote);
   EXPECT_FALSE(Session.KeyWaiting);
   key.join();
+}
+
+// The start's put-off work, due once the first screen is sent, waits for the
+// first wait of the key wait (the screen then reaches the caller before the
+// disk is worked on); a key typed ahead, taken without a wait, comes after it.
+TEST_F(SlowSequenceTest, WorkDueAfterTheFirstScreenIsDoneAfterTheFirstWait) {
+  static bool waited, waitedBeforeWork;
+  waited = waitedBeforeWork = false;
+  auto noteWait = [] { waited = true; };
+  AddBeforeWait(noteWait);
+  PutOffHousekeeping();
+  DoOrPutOff([] { waitedBeforeWork = waited; });
+  FirstScreenSent();
+  std::thread key = TypeLater("q", 20);
+  EXPECT_EQ(ReadKey(), 'q');
+  key.join();
+  RemoveBeforeWait(noteWait);
+  EXPECT_FALSE(HousekeepingPutOff());
+  EXPECT_TRUE(waitedBeforeWork);
+
+  static std::string order;
+  order.clear();
+  PutOffHousekeeping();
+  DoOrPutOff([] { order += "work "; });
+  FirstScreenSent();
+  Type("k");
+  const std::uint8_t typedAhead = ReadKey();
+  order += std::string(1, static_cast<char>(typedAhead));
+  EXPECT_EQ(order, "work k");
 }
 
 using PushedBackKeyTest = CallerLineTest;

@@ -109,11 +109,12 @@ void RunVorlin(int argc, const char* const* argv) {
   NoteCall();
   NetStartUp();
   DrawWallScreen();
-  // The caller's first screen goes out before the disk is waited on, and
-  // before the start's housekeeping.
+  // The caller's first screen goes out before the disk is waited on: the
+  // start's housekeeping and the store of this call wait until the wall's
+  // first wait for a key has let it arrive.
   Comm.FlushOutput();
-  FirstScreenOut();
-  WriteNotedCall();
+  DoOrPutOff(WriteNotedCall);
+  FirstScreenSent();
   for (;;) {
     LastKey = ReadWallKey();
     switch (LastKey) {

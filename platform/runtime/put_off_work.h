@@ -18,3 +18,11 @@ void DoOrPutOff(std::function<void()> work);
 // The first screen is out: the work kept so far is done, in the order it
 // came, and later work is done at once.
 void FirstScreenOut();
+
+// The first screen has been handed to the caller's line. Its delivery takes
+// the machine a moment, and disk work started at once (directory scans, a
+// store's flush to the disk) holds it up: the kept work becomes due, to be
+// done by the next wait for a key once it has waited (FirstScreenWorkDue),
+// and at the latest when the program ends.
+void FirstScreenSent();
+bool FirstScreenWorkDue();

@@ -105,6 +105,35 @@ TEST(PutOffWork, KeptInOrderUntilTheFirstScreen) {
   EXPECT_EQ(done, "abcde");
 }
 
+// A first screen handed to the line makes the kept work due, not done; a
+// program that ends before the wait that was to do it does it on its way
+// out, ahead of the exit work registered earlier.
+TEST(PutOffWork, DueOnceTheFirstScreenIsSentAndDoneAtTheLatestAtTheEnd) {
+  ChildResult r = RunChild([] {
+    AddExitProc(ProcA);
+    PutOffHousekeeping();
+    DoOrPutOff([] { Say("kept "); });
+    if (FirstScreenWorkDue()) Say("due-too-early ");
+    FirstScreenSent();
+    if (FirstScreenWorkDue()) Say("due ");
+    Say("ending ");
+    Halt(3);
+  });
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "due ending kept A");
+
+  // Done by its wait, it is not done again at the end.
+  r = RunChild([] {
+    PutOffHousekeeping();
+    DoOrPutOff([] { Say("kept "); });
+    FirstScreenSent();
+    FirstScreenOut();
+    if (!FirstScreenWorkDue() && !HousekeepingPutOff()) Say("done ");
+    Halt(0);
+  });
+  EXPECT_EQ(r.out, "kept done ");
+}
+
 TEST(ExitChain, LaterRegistrationsRunFirstAndOnce) {
   ChildResult r = RunChild([] {
     AddExitProc(ProcA);
