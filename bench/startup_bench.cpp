@@ -1,9 +1,16 @@
 // Start-up time of the door: from the start of vorlin to the last byte of the
 // wall screen reaching the caller (PORT=TTY on a pseudo-terminal), beside
 // `cat` of the same art file on the same kind of line, median of 101 runs each;
-// the same start without RemoteAccess, from a DOOR32.SYS; and the same with
-// the sysop console shown: the caller on a socket (-C3U), the pseudo-terminal
-// the sysop's terminal with the mirror and status line.
+// the same start without RemoteAccess, from a DOOR32.SYS; the CPU time both
+// take up to their write (each stopped there by a seccomp filter); and the
+// same with the sysop console shown: the caller on a socket (-C3U), the
+// pseudo-terminal the sysop's terminal with the mirror and status line.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +18,48 @@
 #include "tools/drop_fixture.h"
 
 using namespace door_bench;
+
+namespace {
+
+// In the child before the program: the program is killed as it makes its
+// first write to standard output (the door's wall, cat's file), so that its
+// CPU time is that of its start alone, without what it does afterwards.
+void StopAtFirstWrite() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+    _exit(97);
+}
+
+// The CPU time (user and system) of a start up to its first write, in
+// microseconds; negative when the program was not stopped there.
+double CpuToFirstWrite(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, const std::string& dir) {
+  test_support::PtyProgram p;
+  p.Program = program;
+  p.Args = args;
+  p.Env = env;
+  p.WorkDir = dir;
+  p.InChild = StopAtFirstWrite;
+  int master = -1;
+  const pid_t pid = test_support::SpawnOnPty(p, master);
+  if (pid < 0) return -1;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  close(master);
+  if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGSYS) return -1;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
+}  // namespace
 
 int main() {
   DoorSite site;
@@ -69,6 +118,18 @@ int main() {
     fromDrop.Finish(SIGTERM);
     settle();
   }
+  // The same starts by the CPU time they take up to the write of the wall
+  // (the door) or of the file (cat): what the machine's delivery through the
+  // pseudo-terminal and its scheduling add to the times above is left out.
+  std::vector<double> doorCpu, catCpu;
+  for (int i = 0; i < kRuns; ++i) {
+    const double a = CpuToFirstWrite(site.Door + "/vorlin", {"-N1"}, env, site.Node);
+    const double b = CpuToFirstWrite("/bin/cat", {site.Door + "/VORLIN.ANS"}, env, site.Node);
+    if (a < 0 || b < 0) break;  // no seccomp here: the line is left out
+    doorCpu.push_back(a);
+    catCpu.push_back(b);
+    usleep(3000);
+  }
   site.Remove();
 
   DoorSite remote;
@@ -102,6 +163,9 @@ int main() {
   std::printf("cat of VORLIN.ANS on the same line:         median %.2f ms\n", c);
   std::printf("door / cat:                                 %.2fx (goal at most 1.05x)\n", d / c);
   std::printf("door / cat, median of the %d pairs:          %.2fx\n", kRuns, Median(pairRatios));
+  if (!doorCpu.empty())
+    std::printf("CPU time up to the write of the wall / file: door %.0f us, cat %.0f us: %.2fx\n", Median(doorCpu),
+                Median(catCpu), Median(doorCpu) / Median(catCpu));
   std::printf("the same with the sysop console on a terminal, caller on a socket: median %.2f ms "
               "(goal under 3 ms; the sysop's terminal got %zu bytes)\n",
               w, sysopBytes);
