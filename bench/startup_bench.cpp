@@ -42,12 +42,8 @@ void StopAtFirstWrite() {
 // microseconds; negative when the program was not stopped there.
 double CpuToFirstWrite(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& env, const std::string& dir) {
-  test_support::PtyProgram p;
-  p.Program = program;
-  p.Args = args;
-  p.Env = env;
-  p.WorkDir = dir;
-  p.InChild = StopAtFirstWrite;
+  const test_support::PtyProgram p{.Program = program, .Args = args, .Env = env, .WorkDir = dir,
+                                   .StderrFile = {}, .PassFds = {}, .InChild = StopAtFirstWrite};
   int master = -1;
   const pid_t pid = test_support::SpawnOnPty(p, master);
   if (pid < 0) return -1;
