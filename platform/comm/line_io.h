@@ -45,7 +45,8 @@ struct CallerLine {
   bool InModeSaved = false, OutModeSaved = false;
   termios InMode{}, OutMode{};
   // A look at the input that found nothing while a screen waited in Out
-  // (see LineUp): LineWriteCalls and the monotonic clock's nanoseconds then.
+  // (see QuietWhileBuffered in line_io.cpp): LineWriteCalls and the
+  // monotonic clock's nanoseconds then.
   bool QuietLook = false;
   std::uint32_t QuietLookWrites = 0;
   std::int64_t QuietLookAt = 0;

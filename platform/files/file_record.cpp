@@ -148,11 +148,13 @@ Attempt TryOpen(const std::string& host, int access, const Sharing& share, bool 
   const bool shared = !locks || TakeSharing(fd, share);
   struct stat st;
   const bool known = fstat(fd, &st) == 0;
-  if (!shared || (known && S_ISDIR(st.st_mode))) {
+  const bool directory = known && S_ISDIR(st.st_mode);
+  if (!shared || directory) {
     ::close(fd);
     fd = -1;
     LastFileError = kErrAccessDenied;
-    return shared || (known && S_ISDIR(st.st_mode)) ? Attempt::GiveUp : Attempt::Retry;
+    // Only sharing is retried: a directory stays one.
+    return directory ? Attempt::GiveUp : Attempt::Retry;
   }
   openSize = !known ? 0 : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : std::uint32_t(st.st_size);
   // Emptied only once the sharing check has passed, never under another's lock.
@@ -540,8 +542,6 @@ bool FindFirst(std::string_view path, std::uint16_t attr, SearchRecord& rec) {
 
 bool FileIsReadOnly(std::string_view name) { return IsReadOnly(HostPath(name)); }
 
-// Every attribute but directory and volume is asked for, so a name without
-// wildcards needs only a look at the file itself, as FindFirst makes it.
 bool FindFile(std::string_view name, std::string& host) {
   // A name that exists as spelt (most do) is asked about once; another is
   // then looked for whatever its letter case.
@@ -563,6 +563,8 @@ bool FindFile(std::string_view name, std::string& host) {
   return LastDosError == 0;
 }
 
+// Every attribute but directory and volume is asked for, so a name without
+// wildcards needs only a look at the file itself, as FindFirst makes it.
 bool FileExists(std::string_view name) {
   const std::string_view last = name.substr(name.find_last_of("/\\") + 1);
   if (last.empty() || last.find_first_of("*?") != std::string_view::npos) {
